@@ -195,6 +195,9 @@ void TestSameResults::snapshotHoldsWhatTheDriverGives_data()
            " CAST(x'e9' AS TEXT), CAST(x'efbbbf41' AS TEXT), 'a' || char(0) || 'b', CAST(x'eda080' AS TEXT),"
            " CAST(x'c0af' AS TEXT), CAST(x'f4908080' AS TEXT), CAST(x'efbfbf' AS TEXT), CAST(x'f09f9880' AS TEXT),"
            " CAST(x'e282' AS TEXT), 'Å® Jh'";
+    QTest::newRow("awkward values after the first row")
+        << "SELECT 'x' UNION ALL SELECT CAST(x'efbfbf' AS TEXT) UNION ALL SELECT CAST(x'efbfbe' AS TEXT)"
+           " UNION ALL SELECT CAST(x'eda080' AS TEXT) UNION ALL SELECT CAST(x'e9' AS TEXT)";
     QTest::newRow("records") << "SELECT * FROM MstReco ORDER BY Id";
     QTest::newRow("no rows") << "SELECT * FROM MstReco WHERE Id < 0";
 }

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,24 +156,97 @@ QSqlQuery Connection::run(const QString& text, const QVariantList& binds)
     return query;
 }
 
-QSqlQuery& Connection::runKept(const QString& text, const QVariantList& binds)
+namespace {
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw RecordError(SqlError::Misuse, QStringLiteral("the database is not an SQLite connection"));
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// A value is bound as Qt's SQLite driver binds it, so that a query compares as it would there.
+bool isNullValue(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+int bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
+{
+    if (isNullValue(value))
+        return sqlite3_bind_null(statement, position);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(statement, position, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+        return sqlite3_bind_int(statement, position, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, position, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(value.constData());
+        return sqlite3_bind_text16(
+            statement, position, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(
+            statement, position, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+void Connection::Finalize::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+RecordError Connection::sqliteError(int code) const
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(handleOf(m_db)));
+    return SqlError::fromQt(QSqlError(QString(), message, QSqlError::StatementError, QString::number(code)));
+}
+
+sqlite3_stmt* Connection::runKept(const QString& text, const QVariantList& binds)
 {
     if (!m_db.isOpen())
         throw RecordError(SqlError::Misuse, QStringLiteral("the database is not open"));
     auto kept = m_kept.find(text);
     if (kept == m_kept.end()) {
-        QSqlQuery query(m_db);
-        query.setForwardOnly(true);
-        if (!query.prepare(text))
-            throw SqlError::fromQt(query.lastError());
-        kept = m_kept.emplace(text, std::move(query)).first;
+        sqlite3_stmt* prepared = nullptr;
+        const int code = sqlite3_prepare_v3(handleOf(m_db), text.toUtf8().constData(), -1,
+            SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        if (code != SQLITE_OK)
+            throw sqliteError(code);
+        kept = m_kept.emplace(text, std::unique_ptr<sqlite3_stmt, Finalize>(prepared)).first;
     }
-    QSqlQuery& query = kept->second;
-    for (qsizetype i = 0; i < binds.size(); ++i)
-        query.bindValue(int(i), binds[i]);
-    if (!query.exec())
-        throw SqlError::fromQt(query.lastError());
-    return query;
+    sqlite3_stmt* statement = kept->second.get();
+    sqlite3_reset(statement);
+    if (binds.size() != sqlite3_bind_parameter_count(statement))
+        throw RecordError(1, QStringLiteral("Parameter count mismatch"));
+    for (qsizetype i = 0; i < binds.size(); ++i) {
+        if (const int code = bindValue(statement, int(i) + 1, binds[i]); code != SQLITE_OK)
+            throw sqliteError(code);
+    }
+    return statement;
 }
 
 Recordset Connection::execute(const Query& query)

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "data/Query.h"
+#include "data/RecordError.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
+#include <memory>
 #include <unordered_map>
 
 class Recordset;
+struct sqlite3_stmt;
 
 // The one connection to the database file, over Qt's SQLite driver.
 class Connection {
@@ -30,10 +33,14 @@ public:
     // Prepares, binds and runs one statement. Throws RecordError.
     QSqlQuery run(const QString& text, const QVariantList& binds = {});
 
-    // The same for a query whose rows the caller reads to their end at once: its statement is
-    // prepared once and kept, so that a query run on every key costs no new prepare.
-    // The query stays the connection's; it is valid until the next run of the same text.
-    QSqlQuery& runKept(const QString& text, const QVariantList& binds = {});
+    // The same for a query whose rows the caller steps through to their end at once, straight on
+    // SQLite: its statement is prepared once and kept, so that a query run on every key costs no
+    // new prepare. The statement comes bound, before its first row; it stays the connection's
+    // and the caller resets it when done, so that it holds no lock on the file. Throws RecordError.
+    sqlite3_stmt* runKept(const QString& text, const QVariantList& binds = {});
+
+    // The failure SQLite reported with code on this connection.
+    RecordError sqliteError(int code) const;
 
     QSqlDatabase& database() { return m_db; }
 
@@ -57,7 +64,11 @@ private:
     void refuseTruncated(const QString& path);
     void applySessionSettings();
 
+    struct Finalize {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+
     QString m_name;
     QSqlDatabase m_db;
-    std::unordered_map<QString, QSqlQuery> m_kept;
+    std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalize>> m_kept;
 };

@@ -4,10 +4,8 @@
 #include "data/RecordError.h"
 #include "data/SqlError.h"
 
-#include <QSqlError>
+#include <QScopeGuard>
 #include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
 
 #include <sqlite3.h>
 
@@ -36,17 +34,8 @@ RecordError noCurrentRecord()
         QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
 }
 
-// The statement under Qt's SQLite driver, which links the same SQLite library as this layer.
-sqlite3_stmt* statementOf(const QSqlQuery& query)
-{
-    const QVariant handle = query.result()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        throw RecordError(SqlError::Misuse, QStringLiteral("the query is not an SQLite statement"));
-    return *static_cast<sqlite3_stmt* const*>(handle.constData());
-}
-
 // Text that QString::fromUtf8 reads exactly as SQLite's own UTF-16 conversion does: well-formed
-// UTF-8 without a byte order mark.
+// UTF-8 without a byte order mark or the two noncharacters SQLite replaces.
 bool plainUtf8(const unsigned char* text, int size)
 {
     if (size >= 3 && text[0] == 0xef && text[1] == 0xbb && text[2] == 0xbf)
@@ -68,6 +57,9 @@ bool plainUtf8(const unsigned char* text, int size)
                 low = 0xa0;
             else if (c == 0xed)
                 high = 0x9f; // no surrogates
+            // SQLite reads U+FFFE and U+FFFF as U+FFFD.
+            if (c == 0xef && i + 2 < size && text[i + 1] == 0xbf && text[i + 2] >= 0xbe)
+                return false;
         } else if (c >= 0xf0 && c <= 0xf4) {
             length = 4;
             if (c == 0xf0)
@@ -90,15 +82,14 @@ bool plainUtf8(const unsigned char* text, int size)
 
 } // namespace
 
-// Qt's driver has run the statement up to its first row; the rows are then read straight from
-// SQLite, each value kept in the form SQLite gives it, and turned into the QVariant the driver
-// would have made (a QString, qint64, double, QByteArray, or a null QString) only when read.
+// The rows are read straight from SQLite, each value kept in the form SQLite gives it, and
+// turned into the QVariant Qt's driver would have made (a QString, qint64, double, QByteArray,
+// or a null QString) only when read.
 Recordset Recordset::open(Connection& connection, const Query& query)
 {
-    QSqlQuery& result = connection.runKept(selectText(query), query.binds);
-    sqlite3_stmt* statement = statementOf(result);
-    if (result.at() >= 0)
-        throw RecordError(SqlError::Misuse, QStringLiteral("the query's rows have been read already"));
+    sqlite3_stmt* statement = connection.runKept(selectText(query), query.binds);
+    // The statement is kept for the next run: it must hold no lock on the file meanwhile.
+    const auto reset = qScopeGuard([statement] { sqlite3_reset(statement); });
 
     Recordset set;
     set.m_connection = &connection;
@@ -106,16 +97,16 @@ Recordset Recordset::open(Connection& connection, const Query& query)
         set.m_table = query.table;
 
     const bool hasRowId = query.kind == Query::Kind::TableRows;
-    const QSqlRecord record = result.record();
     const int first = hasRowId ? 1 : 0;
-    for (int i = first; i < record.count(); ++i)
-        set.m_names.append(record.fieldName(i));
+    for (int i = first; i < sqlite3_column_count(statement); ++i) {
+        // Named as the driver names them: without double quotes.
+        set.m_names.append(QString::fromUtf8(sqlite3_column_name(statement, i)).remove(u'"'));
+    }
     const int columns = int(set.m_names.size());
 
-    // Busy: the driver's first step gave a row and the statement stands on it.
-    bool onRow = sqlite3_stmt_busy(statement) != 0;
+    int step = sqlite3_step(statement);
     qint64 row = 0;
-    while (onRow) {
+    while (step == SQLITE_ROW) {
         set.m_rowIds.push_back(hasRowId ? sqlite3_column_int64(statement, 0) : row++);
         for (int i = first; i < first + columns; ++i) {
             Cell cell;
@@ -158,18 +149,10 @@ Recordset Recordset::open(Connection& connection, const Query& query)
             }
             set.m_cells.push_back(cell);
         }
-        const int step = sqlite3_step(statement);
-        if (step != SQLITE_ROW && step != SQLITE_DONE) {
-            sqlite3* db = sqlite3_db_handle(statement);
-            const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_reset(statement);
-            throw SqlError::fromQt(QSqlError(
-                QStringLiteral("Unable to fetch row"), message, QSqlError::StatementError, QString::number(step)));
-        }
-        onRow = step == SQLITE_ROW;
+        step = sqlite3_step(statement);
     }
-    // The statement is kept for the next run: it must hold no lock on the file meanwhile.
-    sqlite3_reset(statement);
+    if (step != SQLITE_DONE)
+        throw connection.sqliteError(step);
     set.m_chunked.assign(std::size_t(columns), false);
     return set;
 }
