@@ -21,6 +21,7 @@ Floor::Floor(const QString& path)
     sqlite3_busy_timeout(m_db, 10000);
     exec("PRAGMA case_sensitive_like = ON");
     exec("PRAGMA synchronous = FULL");
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
 }
 
 Floor::~Floor()

@@ -44,6 +44,60 @@ bool ownerMayWrite(const QFileInfo& info)
     return info.isWritable() && (info.permissions() & QFileDevice::WriteOwner);
 }
 
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw RecordError(SqlError::Misuse, QStringLiteral("the database is not an SQLite connection"));
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// A value is bound as Qt's SQLite driver binds it, so that a query compares as it would there.
+bool isNullValue(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+int bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
+{
+    if (isNullValue(value))
+        return sqlite3_bind_null(statement, position);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(statement, position, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+        return sqlite3_bind_int(statement, position, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, position, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, position, value.toLongLong());
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(value.constData());
+        return sqlite3_bind_text16(
+            statement, position, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(
+            statement, position, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
 } // namespace
 
 Connection::Connection()
@@ -115,6 +169,9 @@ void Connection::applySessionSettings()
     run(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     // A record reported saved survives a power cut.
     run(QStringLiteral("PRAGMA synchronous = FULL"));
+    // A kept statement is planned once: without this, SQLite plans a query with LIKE anew for
+    // every new pattern, on every key typed. No query here needs a plan made for its values.
+    sqlite3_db_config(handleOf(m_db), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
 }
 
 // Builds the new database beside its final name and moves it there whole, so that an
@@ -155,64 +212,6 @@ QSqlQuery Connection::run(const QString& text, const QVariantList& binds)
         throw SqlError::fromQt(query.lastError());
     return query;
 }
-
-namespace {
-
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw RecordError(SqlError::Misuse, QStringLiteral("the database is not an SQLite connection"));
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-// A value is bound as Qt's SQLite driver binds it, so that a query compares as it would there.
-bool isNullValue(const QVariant& value)
-{
-    if (value.isNull())
-        return true;
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(value.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray*>(value.constData())->isNull();
-    default:
-        return false;
-    }
-}
-
-int bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
-{
-    if (isNullValue(value))
-        return sqlite3_bind_null(statement, position);
-    switch (value.typeId()) {
-    case QMetaType::QByteArray: {
-        const auto* bytes = static_cast<const QByteArray*>(value.constData());
-        return sqlite3_bind_blob(statement, position, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
-    }
-    case QMetaType::Bool:
-    case QMetaType::Int:
-        return sqlite3_bind_int(statement, position, value.toInt());
-    case QMetaType::Double:
-        return sqlite3_bind_double(statement, position, value.toDouble());
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(statement, position, value.toLongLong());
-    case QMetaType::QString: {
-        const auto* text = static_cast<const QString*>(value.constData());
-        return sqlite3_bind_text16(
-            statement, position, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_TRANSIENT);
-    }
-    default: {
-        const QString text = value.toString();
-        return sqlite3_bind_text16(
-            statement, position, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
-    }
-    }
-}
-
-} // namespace
 
 void Connection::Finalize::operator()(sqlite3_stmt* statement) const
 {

@@ -7,7 +7,13 @@ QFont font(const QString& family, double pointSize, bool bold)
     QFont f(family);
     f.setPointSizeF(pointSize);
     f.setBold(bold);
-    return f;
+    return unshaped(f);
+}
+
+QFont unshaped(QFont font)
+{
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
 }
 
 } // namespace ui

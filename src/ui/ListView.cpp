@@ -15,9 +15,19 @@ ListView::ListView(const QString& firstHeader, const QString& secondHeader, QWid
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
+// The entries go in one removal, not a reset of the whole list: a reset would also make the
+// header measure its captions again the next time the list shows.
+void ListView::clearEntries()
+{
+    if (topLevelItemCount() == 0)
+        return;
+    clearSelection();
+    qDeleteAll(invisibleRootItem()->takeChildren());
+}
+
 void ListView::setEntries(const QStringList& values)
 {
-    clear();
+    clearEntries();
     QList<QTreeWidgetItem*> items;
     items.reserve(values.size());
     for (qsizetype i = 0; i < values.size(); ++i) {

@@ -15,7 +15,7 @@ public:
     ListView(const QString& firstHeader, const QString& secondHeader, QWidget* parent = nullptr);
 
     int entryCount() const { return topLevelItemCount(); }
-    void clearEntries() { clear(); }
+    void clearEntries();
     // Replaces the entries in one go: numbered from 1, each with its value.
     void setEntries(const QStringList& values);
     // The value (second column) of entry index, counted from 1.

@@ -5,6 +5,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -30,6 +32,15 @@ void releaseKey(QKeyEvent* event, const KeyHandlers& keys)
 {
     if (keys.keyUp && !event->isAutoRepeat())
         runEvent(keys.keyUp);
+}
+
+// A key that only types text: no Ctrl, Alt or Meta, and nothing but printable characters.
+bool typesText(const QKeyEvent& event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event.text();
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
 }
 
 } // namespace
@@ -62,9 +73,34 @@ void TextBox::dropHalfCharacters(const QString& changed)
     setCursorPosition(cursor);
 }
 
+bool TextBox::event(QEvent* event)
+{
+    // A key that types text belongs to the box, not to a shortcut: QLineEdit's answer, given
+    // without comparing the key with every standard shortcut first.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        const bool plain = mods == Qt::NoModifier || mods == Qt::ShiftModifier || mods == Qt::KeypadModifier;
+        if (plain && !isReadOnly() && key->key() < Qt::Key_Escape && typesText(*key)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void TextBox::keyPressEvent(QKeyEvent* event)
 {
-    pressKey(event, m_keys, [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); });
+    pressKey(event, m_keys, [this](QKeyEvent* e) {
+        // Typing goes straight to insertion, as QLineEdit would do in the end: it first compares
+        // the key with every standard shortcut, which costs more than the rest of the key.
+        if (!isReadOnly() && typesText(*e)) {
+            insert(e->text());
+            e->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    });
 }
 
 void TextBox::keyReleaseEvent(QKeyEvent* event)

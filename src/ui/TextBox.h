@@ -24,6 +24,7 @@ public:
     KeyHandlers& keys() { return m_keys; }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 

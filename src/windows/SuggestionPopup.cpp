@@ -86,15 +86,23 @@ void SuggestionPopup::refreshCity(const QString& beginning)
     }
 }
 
+// Ends emptied and hidden unless stored values begin with the text. A pop-up that stays is only
+// refilled: hiding and showing it again in between would cost a layout of the whole frame.
 void SuggestionPopup::refreshState(const QString& beginning)
 {
-    m_list->clearEntries();
-    m_frame->hide();
-    if (beginning.isEmpty())
+    auto close = [this] {
+        m_list->clearEntries();
+        m_frame->hide();
+    };
+    if (beginning.isEmpty()) {
+        close();
         return;
+    }
     try {
-        fill(beginning);
+        if (!fill(beginning))
+            close();
     } catch (const RecordError& error) {
+        close();
         reportFailure(error.number(), error.description());
     }
 }

@@ -1,5 +1,7 @@
 #include "windows/WindowLook.h"
 
+#include "ui/Font.h"
+
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPalette>
@@ -45,6 +47,7 @@ protected:
 void WindowLook::setUp(QWidget& window, const char* name, int clientWidth, int clientHeight)
 {
     window.setObjectName(QString::fromLatin1(name));
+    window.setFont(ui::unshaped(window.font()));
     window.setWindowTitle(QStringLiteral("Entry Master"));
     window.setFixedSize(ui::twips(clientWidth), ui::twips(clientHeight));
     window.setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
