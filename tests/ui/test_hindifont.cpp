@@ -1,6 +1,7 @@
 #include "support/InkSimilarity.h"
 
 #include "ui/Cp1252.h"
+#include "ui/Font.h"
 #include "ui/HindiFont.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTest>
@@ -115,6 +118,9 @@ private Q_SLOTS:
     void krutiTextLooksLikeItsUnicodeDrawnByNoto();
     void aWrongGlyphFailsTheMeasure_data();
     void aWrongGlyphFailsTheMeasure();
+    void boxesDrawKrutiTextAsShapingWould_data();
+    void boxesDrawKrutiTextAsShapingWould();
+    void boxesStillShapeUnicodeDevanagari();
 };
 
 void TestHindiFont::initTestCase()
@@ -377,4 +383,63 @@ void TestHindiFont::aWrongGlyphFailsTheMeasure()
 }
 
 QTEST_MAIN(TestHindiFont)
+namespace {
+
+QImage drawn(const QString& text, const QFont& font)
+{
+    QImage image(900, 60, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(4, 40, text);
+    return image;
+}
+
+} // namespace
+
+void TestHindiFont::boxesDrawKrutiTextAsShapingWould_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    const QList<std::pair<const char*, QString>> texts = {
+        {"name and address", QStringLiteral("Jh jke yky 'kekZ] 12 xkWa/kh ekxZ")},
+        {"conjuncts and signs", QStringLiteral("mRrj izns'k] e/; izns'k] fnYyh /keZ esa [kksts")},
+        {"every kind of piece", QStringLiteral("vbÃmÅ_, D[X?PTÖ÷ =KJ)|}Ì kfhqw`s¢ a¡Z±ÆÇ åƒ„…†")},
+    };
+    for (const auto& [what, text] : texts) {
+        QTest::addRow("%s, regular", what) << text << false;
+        QTest::addRow("%s, bold", what) << text << true;
+    }
+}
+
+// The boxes draw without shaping, for speed; Kruti Dev text, made for drawing glyph by glyph,
+// must come out exactly as shaped drawing gives it. (Latin text in a kerned font does not.)
+void TestHindiFont::boxesDrawKrutiTextAsShapingWould()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    const QFont unshaped = ui::font(QStringLiteral("Kruti Dev 010"), 12, bold);
+    QVERIFY(unshaped.styleStrategy() & QFont::PreferNoShaping);
+    QFont shaped = unshaped;
+    shaped.setStyleStrategy(QFont::PreferDefault);
+    const QImage expected = drawn(text, shaped);
+    QVERIFY(expected != drawn(QString(), shaped));
+    QCOMPARE(drawn(text, unshaped), expected);
+}
+
+void TestHindiFont::boxesStillShapeUnicodeDevanagari()
+{
+    // क्ष and त्र are each one glyph when shaped, three characters when not.
+    const QString text = QStringLiteral("क्षत्र");
+    QTextLayout layout(text, ui::font(NotoFamily, 12));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    qsizetype glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns())
+        glyphs += run.glyphIndexes().size();
+    QVERIFY2(glyphs < text.size(), qPrintable(QString::number(glyphs)));
+}
+
 #include "test_hindifont.moc"
