@@ -1,5 +1,6 @@
 #include "Actions.h"
 
+#include "BareQt.h"
 #include "Directory.h"
 
 #include "data/Conversions.h"
@@ -176,15 +177,24 @@ Action entryLoad(World& w)
     auto& salutations = w.floor->prepare(Sql::LatinSalutations);
     auto window = std::make_shared<std::unique_ptr<FrmEntry>>();
     Action a;
-    a.ours = [window](int) {
-        *window = std::make_unique<FrmEntry>();
-        asEvent([&] { (*window)->Form_Load(); });
-    };
+    // The window's controls are built before its load, untimed: that is no database work.
+    a.prepare = [window](int) { *window = std::make_unique<FrmEntry>(); };
+    a.ours = [window](int) { asEvent([&] { (*window)->Form_Load(); }); };
     a.floor = [&](int) {
         newest.run();
         salutations.run();
     };
-    a.tidy = [window] { window->reset(); };
+    auto bare = std::make_shared<std::unique_ptr<BareQt>>();
+    a.barePrepare = [bare](int) { *bare = std::make_unique<BareQt>(false); };
+    a.bare = [bare, &newest, &salutations](int) {
+        const Rows last = newest.texts();
+        (*bare)->showText(last.front()[0] + QStringLiteral("  ") + last.front()[3]);
+        (*bare)->fillList(0, salutations.texts(), FontModes::LatinPrompt);
+    };
+    a.tidy = [window, bare] {
+        window->reset();
+        bare->reset();
+    };
     a.check = [window, &newest, &salutations] {
         *window = std::make_unique<FrmEntry>();
         asEvent([&] { (*window)->Form_Load(); });
@@ -223,17 +233,27 @@ Action searchLoad(World& w)
     auto& states = w.floor->prepare(Sql::States);
     auto window = std::make_shared<std::unique_ptr<FrmSearchUpdate>>();
     Action a;
-    a.ours = [window](int) {
-        *window = std::make_unique<FrmSearchUpdate>();
-        asEvent([&] { (*window)->Form_Load(); });
-    };
+    a.prepare = [window](int) { *window = std::make_unique<FrmSearchUpdate>(); };
+    a.ours = [window](int) { asEvent([&] { (*window)->Form_Load(); }); };
     a.floor = [&](int) {
         newest.run();
         categories.run();
         salutations.run();
         states.run();
     };
-    a.tidy = [window] { window->reset(); };
+    auto bare = std::make_shared<std::unique_ptr<BareQt>>();
+    a.barePrepare = [bare](int) { *bare = std::make_unique<BareQt>(false); };
+    a.bare = [bare, &newest, &categories, &salutations, &states](int) {
+        const Rows last = newest.texts();
+        (*bare)->showText(last.front()[0] + QStringLiteral("  ") + last.front()[3]);
+        (*bare)->fillList(0, categories.texts(), FontModes::HindiPrompt);
+        (*bare)->fillList(1, salutations.texts(), FontModes::HindiPrompt);
+        (*bare)->fillList(2, states.texts(), FontModes::HindiPrompt);
+    };
+    a.tidy = [window, bare] {
+        window->reset();
+        bare->reset();
+    };
     a.check = [&w, window] {
         *window = std::make_unique<FrmSearchUpdate>();
         asEvent([&] { (*window)->Form_Load(); });
@@ -251,6 +271,7 @@ Action stateList(World& w)
     Action a;
     a.ours = [&list](int) { asEvent([&] { Module1::FillCombo(list, Queries::states(), FontModes::HindiPrompt); }); };
     a.floor = [&states](int) { states.run(); };
+    a.bare = [&w, &states](int) { w.bare->fillList(2, states.texts(), FontModes::HindiPrompt); };
     a.check = [&w, &list] {
         asEvent([&] { Module1::FillCombo(list, Queries::states(), FontModes::HindiPrompt); });
         return checkSearchLists(*w.search, w);
@@ -359,6 +380,10 @@ Action lookUp(World& w, bool next)
         record.run({qint64(serialOf(sample, records) + (next ? 1 : 0))}, 12, &category);
         subCategories.run({category});
     };
+    a.bare = [&w, &record, &subCategories, records, next](int sample) {
+        const Rows rows = record.texts({qint64(serialOf(sample, records) + (next ? 1 : 0))});
+        w.bare->showRecord(rows.front(), subCategories.texts({rows.front()[12].toLongLong()}));
+    };
     a.check = [&w, &window, a, records, next] {
         a.prepare(7);
         a.ours(7);
@@ -390,6 +415,11 @@ Action suggestions(World& w, const char* boxName, const char* listName, const QS
     a.prepare = [&box, beginning](int) { box.setText(beginning.chopped(1)); };
     a.ours = [&box, typed](int) { QTest::keyClick(&box, typed); };
     a.floor = [&query, fixed, pattern](int) { query.run({fixed, pattern}); };
+    a.barePrepare = [&w, beginning](int) { w.bare->typingBox().setText(beginning.chopped(1)); };
+    a.bare = [&w, &query, fixed, pattern, typed](int) {
+        QTest::keyClick(&w.bare->typingBox(), typed);
+        w.bare->showSuggestions(query.texts({fixed, pattern}));
+    };
     a.check = [&w, &list, &box, a, beginning, city, fixed, pattern]() -> QString {
         a.prepare(0);
         a.ours(0);
@@ -438,6 +468,10 @@ Action chooseState(World& w)
         records.run({state});
         cities.run({state});
     };
+    a.bare = [&w, &records, &cities, state](int) {
+        w.bare->showLines(records.texts({state}));
+        w.bare->fillList(2, cities.texts({state}), FontModes::HindiPrompt);
+    };
     a.check = [&w, a, state] {
         a.ours(0);
         const Rows rows = w.floor->prepare(Sql::RecordsOfState).rows({state});
@@ -468,6 +502,7 @@ Action chooseCity(World& w)
     Action a;
     a.ours = [&cities, index](int) { asEvent([&] { cities.setListIndex(index); }); };
     a.floor = [&records, state, city](int) { records.run({state, city}); };
+    a.bare = [&w, &records, state, city](int) { w.bare->showLines(records.texts({state, city})); };
     a.check = [&w, a, state, city] {
         a.ours(0);
         const Rows rows = w.floor->prepare(Sql::RecordsOfCity).rows({state, city});

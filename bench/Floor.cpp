@@ -160,3 +160,34 @@ std::vector<QStringList> Floor::Statement::rows(const std::vector<Value>& binds)
     sqlite3_reset(m_statement);
     return result;
 }
+
+std::vector<QStringList> Floor::Statement::texts(const std::vector<Value>& binds)
+{
+    bind(binds);
+    std::vector<QStringList> result;
+    const int columns = sqlite3_column_count(m_statement);
+    while (step()) {
+        QStringList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(m_statement, c)) {
+            case SQLITE_INTEGER:
+                row.append(QString::number(sqlite3_column_int64(m_statement, c)));
+                break;
+            case SQLITE_FLOAT:
+                row.append(QString::number(sqlite3_column_double(m_statement, c), 'g', 15));
+                break;
+            case SQLITE_TEXT:
+                row.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, c)),
+                    sqlite3_column_bytes(m_statement, c)));
+                break;
+            default:
+                row.append(QString());
+                break;
+            }
+        }
+        result.push_back(std::move(row));
+    }
+    sqlite3_reset(m_statement);
+    return result;
+}

@@ -29,6 +29,9 @@ public:
         int run(const std::vector<Value>& binds = {}, int keep = -1, qint64* kept = nullptr);
         // The same, keeping every value as the windows show it (ValueText), row after row.
         std::vector<QStringList> rows(const std::vector<Value>& binds = {});
+        // The same with the least conversion to text that can show each value: a number's digits, a
+        // text's characters.
+        std::vector<QStringList> texts(const std::vector<Value>& binds = {});
         // Values bound through the handle stay bound for a run with no values of its own.
         sqlite3_stmt* handle() { return m_statement; }
 

@@ -1,5 +1,7 @@
 #include "World.h"
 
+#include "BareQt.h"
+
 #include "Directory.h"
 
 #include "data/Module1.h"
@@ -82,10 +84,12 @@ World::World(const QString& base, int records)
     search = std::make_unique<FrmSearchUpdate>();
     asEvent([this] { search->Form_Load(); });
     search->show();
+    bare = std::make_unique<BareQt>();
 }
 
 World::~World()
 {
+    bare.reset();
     search.reset();
     entry.reset();
     Module1::CloseDatabase();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class BareQt;
 class FrmEntry;
 class FrmSearchUpdate;
 
@@ -41,6 +42,7 @@ struct World {
     std::unique_ptr<Floor> floor;
     std::unique_ptr<FrmEntry> entry;
     std::unique_ptr<FrmSearchUpdate> search;
+    std::unique_ptr<BareQt> bare;
 
     // Removes every record and photo the measurements added, so that the file holds its
     // records records again.
@@ -53,7 +55,11 @@ struct Action {
     std::function<void(int sample)> prepare;
     std::function<void(int sample)> ours;
     std::function<void(int sample)> floor;
-    // After each run of either, untimed.
+    // For an action that fills a window: the floor's rows shown in plain Qt widgets (BareQt),
+    // after its own untimed preparation.
+    std::function<void(int sample)> barePrepare;
+    std::function<void(int sample)> bare;
+    // After each run of any side, untimed.
     std::function<void()> tidy;
     // Runs both once and tells what differs between their results: empty when nothing.
     std::function<QString()> check;

@@ -32,6 +32,7 @@ struct Row {
     int records = 0;
     double ours = 0;
     double floor = 0;
+    double bare = 0; // none for an action that fills no window
     std::string error;
 };
 
@@ -96,26 +97,52 @@ void measure(benchmark::State& state, const QString& base, const NamedAction& na
             action.tidy();
         return t;
     };
+    auto bare = [&](int sample) {
+        if (!action.bare)
+            return 0.0;
+        if (action.barePrepare)
+            action.barePrepare(sample);
+        QCoreApplication::processEvents();
+        const double t = seconds([&] { action.bare(sample); });
+        QCoreApplication::processEvents();
+        if (action.tidy)
+            action.tidy();
+        return t;
+    };
     // Once each before measuring: the statements prepared, the pages read.
     ours(0);
     floor(0);
+    bare(0);
 
     std::vector<double> oursTimes;
     std::vector<double> floorTimes;
+    std::vector<double> bareTimes;
     for (auto _ : state) {
         const int sample = int(oursTimes.size()) + 1;
-        // Who goes first alternates too.
+        // Who goes first turns too.
         double o = 0;
         double f = 0;
-        if (sample % 2) {
+        double b = 0;
+        switch (sample % 3) {
+        case 0:
             o = ours(sample);
             f = floor(sample);
-        } else {
+            b = bare(sample);
+            break;
+        case 1:
             f = floor(sample);
+            b = bare(sample);
             o = ours(sample);
+            break;
+        default:
+            b = bare(sample);
+            o = ours(sample);
+            f = floor(sample);
+            break;
         }
         oursTimes.push_back(o);
         floorTimes.push_back(f);
+        bareTimes.push_back(b);
         state.SetIterationTime(o);
     }
     if (const QString late = answers.takeFailure(); !late.isEmpty()) {
@@ -126,6 +153,7 @@ void measure(benchmark::State& state, const QString& base, const NamedAction& na
     state.counters["ours"] = median(oursTimes);
     state.counters["floor"] = median(floorTimes);
     state.counters["ratio"] = median(oursTimes) / median(floorTimes);
+    state.counters["bare"] = median(bareTimes);
 }
 
 // Keeps every run for the one table printed at the end, and shows progress meanwhile.
@@ -148,6 +176,7 @@ public:
             } else {
                 row.ours = run.counters.at("ours").value;
                 row.floor = run.counters.at("floor").value;
+                row.bare = run.counters.at("bare").value;
                 std::fprintf(stderr, "  %s, %d: ratio %.2f\n", row.action.c_str(), row.records, row.ours / row.floor);
             }
             rows.push_back(row);
@@ -211,16 +240,26 @@ void printTable(
     std::string runs;
     for (std::size_t s = 0; s < options.records.size(); ++s)
         runs += (s ? ", " : "") + std::to_string(options.repetitions[s]) + " at " + countText(options.records[s]);
-    std::printf("Medians of %s records; our run and the floor's (the same result through the bare SQLite C API)\n"
-                "alternate in one process.\n\n",
+    std::printf("Medians of %s records; our run, the floor's (the same result through the bare SQLite C API)\n"
+                "and, for an action that fills a window, the floor's rows shown in plain Qt widgets (floor + bare\n"
+                "Qt) take turns in one process.\n\n",
         runs.c_str());
-    std::printf("| Action | N | ours | floor | ratio | ours ÷ ours at %s |\n", countText(smallest).c_str());
-    std::printf("|---|---:|---:|---:|---:|---:|\n");
+    std::printf("| Action | N | ours | floor | ratio | floor + bare Qt | ours ÷ floor + bare Qt | ours ÷ ours at %s |\n",
+        countText(smallest).c_str());
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Row& row : report.rows) {
         if (!row.error.empty()) {
-            std::printf("| %s | %s | failed: %s | | | |\n", row.action.c_str(), countText(row.records).c_str(),
+            std::printf("| %s | %s | failed: %s | | | | | |\n", row.action.c_str(), countText(row.records).c_str(),
                 row.error.c_str());
             continue;
+        }
+        std::string bare = "";
+        std::string overBare = "";
+        if (row.bare > 0) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f×", row.ours / row.bare);
+            bare = timeText(row.bare);
+            overBare = text;
         }
         std::string growth = "";
         if (row.records != smallest && oursAtSmallest.count(row.action)) {
@@ -228,15 +267,16 @@ void printTable(
             std::snprintf(text, sizeof text, "%.2f×", row.ours / oursAtSmallest[row.action]);
             growth = text;
         }
-        std::printf("| %s | %s | %s | %s | %.2f× | %s |\n", row.action.c_str(), countText(row.records).c_str(),
-            timeText(row.ours).c_str(), timeText(row.floor).c_str(), row.ours / row.floor, growth.c_str());
+        std::printf("| %s | %s | %s | %s | %.2f× | %s | %s | %s |\n", row.action.c_str(),
+            countText(row.records).c_str(), timeText(row.ours).c_str(), timeText(row.floor).c_str(),
+            row.ours / row.floor, bare.c_str(), overBare.c_str(), growth.c_str());
     }
     if (oursKb && floorKb) {
-        std::printf("| Peak memory: Search window load and a state listing | %s | %.1f MB | %.1f MB | %.2f× | |\n",
+        std::printf("| Peak memory: Search window load and a state listing | %s | %.1f MB | %.1f MB | %.2f× | | | |\n",
             countText(largest).c_str(), double(*oursKb) / 1024, double(*floorKb) / 1024,
             double(*oursKb) / double(*floorKb));
     } else {
-        std::printf("| Peak memory: Search window load and a state listing | %s | failed | | | |\n",
+        std::printf("| Peak memory: Search window load and a state listing | %s | failed | | | | | |\n",
             countText(largest).c_str());
     }
 
@@ -251,6 +291,18 @@ void printTable(
     }
     std::printf("- at most 1.5× the floor: %s\n", over.empty() ? "met by every action" : "missed by");
     for (const std::string& text : over)
+        std::printf("  - %s\n", text.c_str());
+    std::vector<std::string> overBare;
+    for (const Row& row : report.rows) {
+        if (row.records == largest && row.error.empty() && row.bare > 0 && row.ours > 1.5 * row.bare) {
+            char text[160];
+            std::snprintf(text, sizeof text, "%s %.2f×", row.action.c_str(), row.ours / row.bare);
+            overBare.push_back(text);
+        }
+    }
+    std::printf("- the actions that fill a window at most 1.5× the floor + bare Qt: %s\n",
+        overBare.empty() ? "met by every one" : "missed by");
+    for (const std::string& text : overBare)
         std::printf("  - %s\n", text.c_str());
     for (const Row& row : report.rows) {
         if (row.action == "Search window: state list" && row.records == largest && row.error.empty()

@@ -40,6 +40,14 @@ const QStringList DesignItems
 // A browse line: the serial number, twelve spaces, the name as stored.
 const QString LineGap = QStringLiteral("            ");
 
+// The look the Hindi font mode gives a control: the Kruti Dev family at 12 points, its weight kept.
+QFont hindiLook(QFont font)
+{
+    font.setFamily(FontModes::Hindi);
+    font.setPointSizeF(12);
+    return font;
+}
+
 void fillWithDesignItems(ui::ComboBox& list)
 {
     for (const QString& item : DesignItems)
@@ -70,6 +78,10 @@ void FrmSearchUpdate::buildControls()
     const QFont hindiCaption = ui::font(FontModes::Hindi, 12, true);
     const QFont hindiButton = ui::font(FontModes::Hindi, 14.25, true);
     const QFont boxFont = ui::font(QStringLiteral("Times New Roman"), 9.75);
+    // The controls the load turns Hindi are built in that look already: changing a control's
+    // font later costs as much as the rest of the load.
+    const QFont hindiBox = hindiLook(boxFont);
+    const QFont hindiDefault = hindiLook(font());
     const QFont navigationFont = ui::font(QStringLiteral("Tahoma"), 9.75, true);
 
     auto label = [&](QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
@@ -97,22 +109,22 @@ void FrmSearchUpdate::buildControls()
     fillWithDesignItems(*cmbCategory2);
 
     label(this, "Label4", QStringLiteral("Name"), 120, 600, 1500, captionFont);
-    CmbInit = comboBox(this, "CmbInit", 1680, 600, 1320, font());
-    TxtName = textBox("TxtName", 3120, 600, 5400, 50, boxFont);
+    CmbInit = comboBox(this, "CmbInit", 1680, 600, 1320, hindiDefault);
+    TxtName = textBox("TxtName", 3120, 600, 5400, 50, hindiBox);
 
     label(this, "Label1", QStringLiteral("Address"), 120, 1080, 1500, captionFont);
     TxtAdd = new ui::MultiLineTextBox(this);
     TxtAdd->setObjectName(QStringLiteral("TxtAdd"));
-    TxtAdd->setFont(boxFont);
+    TxtAdd->setFont(hindiBox);
     TxtAdd->setGeometry(ui::twipsRect(1680, 1080, 6840, 840));
 
     label(this, "Label2", QStringLiteral("City"), 120, 2040, 1500, captionFont);
-    TxtCity = textBox("TxtCity", 1680, 2040, 2280, 50, boxFont);
+    TxtCity = textBox("TxtCity", 1680, 2040, 2280, 50, hindiBox);
     label(this, "Label7", QStringLiteral("Dist"), 4080, 2040, 720, captionFont);
-    TxtDist = textBox("TxtDist", 4800, 2040, 2160, 50, boxFont);
+    TxtDist = textBox("TxtDist", 4800, 2040, 2160, 50, hindiBox);
 
     label(this, "Label6", QStringLiteral("State"), 120, 2520, 1500, captionFont);
-    TxtState = textBox("TxtState", 1680, 2520, 2280, 50, boxFont);
+    TxtState = textBox("TxtState", 1680, 2520, 2280, 50, hindiBox);
     label(this, "Label3", QStringLiteral("PinCode"), 4080, 2520, 1080, captionFont);
     TxtPin = textBox("TxtPin", 5160, 2520, 1800, 7, boxFont);
 
@@ -137,7 +149,7 @@ void FrmSearchUpdate::buildControls()
 
     label(this, "Label5", QStringLiteral("Last Record"), 120, 4920, 1500,
         ui::font(QStringLiteral("MS Sans Serif"), 9.75));
-    TxtLast = textBox("TxtLast", 1680, 4920, 4200, 50, boxFont);
+    TxtLast = textBox("TxtLast", 1680, 4920, 4200, 50, hindiBox);
     TxtLast->setLocked(true);
 
     auto* line = new QFrame(this);
@@ -170,7 +182,7 @@ void FrmSearchUpdate::buildControls()
     fillWithDesignItems(*CmbCity);
     List_month = new ui::ListBox(browse);
     List_month->setObjectName(QStringLiteral("List_month"));
-    List_month->setFont(ui::font(QStringLiteral("Arial"), 12, true));
+    List_month->setFont(hindiLook(ui::font(QStringLiteral("Arial"), 12, true)));
     List_month->setGeometry(ui::twipsRect(120, 1320, 4200, 4320));
     LabTotRec = label(browse, "LabTotRec", QStringLiteral("..."), 120, 5760, 4200,
         ui::font(QStringLiteral("MS Sans Serif"), 9.75, true));
@@ -180,9 +192,11 @@ void FrmSearchUpdate::buildControls()
 
     const QFont popupCaption = ui::font(QStringLiteral("MS Sans Serif"), 8.25, true);
     m_cityPopup = std::make_unique<SuggestionPopup>(*this, *TxtCity, SuggestionPopup::Field::City,
-        SuggestionPopup::Placement{2700, 4000, 1320, 2500}, SuggestionPopup::Failures::ReportAndHide, popupCaption);
+        SuggestionPopup::Placement{2700, 4000, 1320, 2500}, SuggestionPopup::Failures::ReportAndHide, popupCaption,
+        hindiDefault);
     m_statePopup = std::make_unique<SuggestionPopup>(*this, *TxtState, SuggestionPopup::Field::State,
-        SuggestionPopup::Placement{2655, 4000, 1320, 3015}, SuggestionPopup::Failures::Hide, popupCaption);
+        SuggestionPopup::Placement{2655, 4000, 1320, 3015}, SuggestionPopup::Failures::Hide, popupCaption,
+        hindiDefault);
 }
 
 void FrmSearchUpdate::setTabOrder()
@@ -245,12 +259,8 @@ void FrmSearchUpdate::ApplyHindiFonts()
     FontMode = FontModes::Hindi;
     const QList<QWidget*> hindi = {cmbCategory1, cmbCategory2, CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState,
         TxtLast, &m_cityPopup->list(), &m_statePopup->list(), CmbCity, cmbState, List_month};
-    for (QWidget* control : hindi) {
-        QFont f = control->font();
-        f.setFamily(FontMode);
-        f.setPointSizeF(12);
-        control->setFont(f);
-    }
+    for (QWidget* control : hindi)
+        control->setFont(hindiLook(control->font()));
 }
 
 void FrmSearchUpdate::ShowLastRecord()

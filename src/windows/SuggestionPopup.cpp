@@ -36,7 +36,7 @@ constexpr qint64 NoObject = 91;
 } // namespace
 
 SuggestionPopup::SuggestionPopup(QWidget& window, ui::TextBox& box, Field field, Placement placement, Failures failures,
-    std::optional<QFont> captionFont)
+    std::optional<QFont> captionFont, std::optional<QFont> entriesFont)
     : m_box(box)
     , m_field(field)
     , m_placement(placement)
@@ -56,7 +56,7 @@ SuggestionPopup::SuggestionPopup(QWidget& window, ui::TextBox& box, Field field,
     m_list->setGeometry(ui::twipsRect(ListLeft, ListTop, design.listWidth, design.listHeight));
     m_list->setColumnWidth(0, ui::twips(660));
     // The caption font is the frame's; the entries keep the list's own.
-    m_list->setFont(window.font());
+    m_list->setFont(entriesFont.value_or(window.font()));
 
     m_box.keys().keyUp = [this] { Refresh(); };
     m_list->onDblClick = [this] { Pick(); };

@@ -32,8 +32,9 @@ public:
 
     // Builds the hidden frame and its list view inside window, and serves box's key releases
     // and the list's double clicks.
+    // The entries are in the window's font unless entriesFont is given.
     SuggestionPopup(QWidget& window, ui::TextBox& box, Field field, Placement placement, Failures failures,
-        std::optional<QFont> captionFont = std::nullopt);
+        std::optional<QFont> captionFont = std::nullopt, std::optional<QFont> entriesFont = std::nullopt);
 
     ui::Frame& frame() { return *m_frame; }
     ui::ListView& list() { return *m_list; }
