@@ -112,38 +112,43 @@ void measure(benchmark::State& state, const QString& base, const NamedAction& na
     // Once each before measuring: the statements prepared, the pages read.
     ours(0);
     floor(0);
-    bare(0);
 
     std::vector<double> oursTimes;
     std::vector<double> floorTimes;
-    std::vector<double> bareTimes;
     for (auto _ : state) {
         const int sample = int(oursTimes.size()) + 1;
-        // Who goes first turns too.
+        // Who goes first alternates too.
         double o = 0;
         double f = 0;
-        double b = 0;
-        switch (sample % 3) {
-        case 0:
+        if (sample % 2) {
             o = ours(sample);
             f = floor(sample);
-            b = bare(sample);
-            break;
-        case 1:
+        } else {
             f = floor(sample);
-            b = bare(sample);
             o = ours(sample);
-            break;
-        default:
-            b = bare(sample);
-            o = ours(sample);
-            f = floor(sample);
-            break;
         }
         oursTimes.push_back(o);
         floorTimes.push_back(f);
-        bareTimes.push_back(b);
         state.SetIterationTime(o);
+    }
+    // The plain Qt widgets take turns with the floor on their own, after ours, so that our
+    // measurement runs as it would without them; each side is then read against its own floor.
+    double bareOverFloor = 0;
+    if (action.bare) {
+        bare(0);
+        std::vector<double> bareTimes;
+        std::vector<double> bareFloorTimes;
+        for (std::size_t i = 0; i < oursTimes.size(); ++i) {
+            const int sample = int(i) + 1;
+            if (sample % 2) {
+                bareTimes.push_back(bare(sample));
+                bareFloorTimes.push_back(floor(sample));
+            } else {
+                bareFloorTimes.push_back(floor(sample));
+                bareTimes.push_back(bare(sample));
+            }
+        }
+        bareOverFloor = median(bareTimes) / median(bareFloorTimes);
     }
     if (const QString late = answers.takeFailure(); !late.isEmpty()) {
         g_failed = true;
@@ -153,7 +158,8 @@ void measure(benchmark::State& state, const QString& base, const NamedAction& na
     state.counters["ours"] = median(oursTimes);
     state.counters["floor"] = median(floorTimes);
     state.counters["ratio"] = median(oursTimes) / median(floorTimes);
-    state.counters["bare"] = median(bareTimes);
+    // floor + bare Qt, in the measure of our run's floor
+    state.counters["bare"] = bareOverFloor * median(floorTimes);
 }
 
 // Keeps every run for the one table printed at the end, and shows progress meanwhile.

@@ -8,8 +8,11 @@
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
+#include <QDate>
 #include <QSqlRecord>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <cstring>
 
@@ -102,6 +105,9 @@ private Q_SLOTS:
     void reworkedQueriesReadNoWholeTable();
     void snapshotHoldsWhatTheDriverGives_data();
     void snapshotHoldsWhatTheDriverGives();
+    void valuesAreBoundAsTheDriverBindsThem_data();
+    void valuesAreBoundAsTheDriverBindsThem();
+    void aKeptQueryIsPlannedOnce();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
@@ -222,6 +228,56 @@ void TestSameResults::snapshotHoldsWhatTheDriverGives()
     }
     QVERIFY(snapshot.eof());
     QCOMPARE(snapshot.recordCount(), rows);
+}
+
+void TestSameResults::valuesAreBoundAsTheDriverBindsThem_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("int") << QVariant(-7);
+    QTest::newRow("unsigned int") << QVariant(4000000000u);
+    QTest::newRow("64-bit") << QVariant(qint64(-9223372036854775807LL));
+    QTest::newRow("unsigned 64-bit") << QVariant(quint64(12345678901234ULL));
+    QTest::newRow("double") << QVariant(2.5);
+    QTest::newRow("bool") << QVariant(true);
+    QTest::newRow("text") << text("mRrj izns'k ");
+    QTest::newRow("empty text") << QVariant(QString(""));
+    QTest::newRow("null text") << QVariant(QString());
+    QTest::newRow("bytes") << QVariant(QByteArray("a\0b", 3));
+    QTest::newRow("null bytes") << QVariant(QByteArray());
+    QTest::newRow("no value") << QVariant();
+    QTest::newRow("date") << QVariant(QDate(2026, 12, 22));
+}
+
+// The kept statements bind values themselves: each must reach SQLite as the driver sends it, or
+// a comparison in a query would change its meaning.
+void TestSameResults::valuesAreBoundAsTheDriverBindsThem()
+{
+    QFETCH(QVariant, value);
+    const QString sql = QStringLiteral("SELECT ?, typeof(?), quote(?)");
+    const QVariantList binds = {value, value, value};
+    Recordset ours = m_connection->execute(Query::select(sql, binds));
+    QSqlQuery driver = m_connection->run(sql, binds);
+    QVERIFY(driver.next());
+    QCOMPARE(ours.recordCount(), 1);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(sameValue(ours.value(i), driver.value(i)),
+            qPrintable(QStringLiteral("column %1: %2 against %3")
+                           .arg(i)
+                           .arg(ours.value(i).toString(), driver.value(i).toString())));
+    }
+}
+
+// A statement with LIKE on a bound pattern is planned when first prepared, not again for every
+// new pattern, on every key typed.
+void TestSameResults::aKeptQueryIsPlannedOnce()
+{
+    for (const QString& beginning : {QStringLiteral("U"), QStringLiteral("m"), QStringLiteral("A%"), QStringLiteral("UP")})
+        QVERIFY(m_connection->execute(Queries::stateSuggestions(beginning)).recordCount() >= 0);
+    const Query query = Queries::stateSuggestions(QStringLiteral("Z"));
+    sqlite3_stmt* statement = m_connection->runKept(query.text, query.binds);
+    const int replanned = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+    sqlite3_reset(statement);
+    QCOMPARE(replanned, 0);
 }
 
 QTEST_GUILESS_MAIN(TestSameResults)

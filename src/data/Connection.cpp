@@ -83,7 +83,6 @@ int bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
         return sqlite3_bind_double(statement, position, value.toDouble());
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
         return sqlite3_bind_int64(statement, position, value.toLongLong());
     case QMetaType::QString: {
         const auto* text = static_cast<const QString*>(value.constData());

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void pasteIsNeitherFilteredNorChanged_data();
     void pasteIsNeitherFilteredNorChanged();
     void clipboardKeysWorkInNumberBoxes();
+    void typingGoesToTheCursorAndReplacesTheSelection();
     void altGrCharactersFollowTheBoxRule_data();
     void altGrCharactersFollowTheBoxRule();
 };
@@ -123,6 +124,9 @@ void TestEntryKeys::typedKeysFollowTheBoxRule_data()
     QTest::newRow("mobile: limit after swallowed keys") << "TxtMob"
                                                         << "98a76b54c32d10e9"
                                                         << "9876543210";
+    QTest::newRow("last record: read-only") << "TxtLast"
+                                            << "ram 12"
+                                            << "";
 }
 
 void TestEntryKeys::typedKeysFollowTheBoxRule()
@@ -210,6 +214,24 @@ void TestEntryKeys::clipboardKeysWorkInNumberBoxes()
     mobile->setFocus();
     QTest::keyClick(mobile, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(mobile->text(), QStringLiteral("226-0011"));
+}
+
+void TestEntryKeys::typingGoesToTheCursorAndReplacesTheSelection()
+{
+    EntryWindow w;
+    ui::TextBox* name = w.box("TxtName");
+    typeKeys(name, QStringLiteral("lal"));
+    QTest::keyClick(name, Qt::Key_Home);
+    typeKeys(name, QStringLiteral("ram "));
+    QCOMPARE(name->text(), QStringLiteral("RAM LAL"));
+    QTest::keyClick(name, Qt::Key_End, Qt::ShiftModifier);
+    typeKeys(name, QStringLiteral("sharma"));
+    QCOMPARE(name->text(), QStringLiteral("RAM SHARMA"));
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(name, QStringLiteral("x"));
+    QCOMPARE(name->text(), QStringLiteral("X"));
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(name->text(), QStringLiteral("RAM SHARMA"));
 }
 
 void TestEntryKeys::altGrCharactersFollowTheBoxRule_data()
