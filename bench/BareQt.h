@@ -37,9 +37,9 @@ public:
 
 private:
     QWidget m_window;
-    std::array<QLineEdit*, 12> m_boxes {};
+    std::array<QLineEdit*, 12> m_boxes{};
     QPlainTextEdit* m_address = nullptr;
-    std::array<QComboBox*, 4> m_lists {};
+    std::array<QComboBox*, 4> m_lists{};
     QComboBox* m_subCategories = nullptr;
     QTreeWidget* m_suggestions = nullptr;
     QListWidget* m_lines = nullptr;

@@ -126,42 +126,7 @@ int Floor::Statement::run(const std::vector<Value>& binds, int keep, qint64* kep
     return count;
 }
 
-std::vector<QStringList> Floor::Statement::rows(const std::vector<Value>& binds)
-{
-    bind(binds);
-    std::vector<QStringList> result;
-    const int columns = sqlite3_column_count(m_statement);
-    while (step()) {
-        QStringList row;
-        for (int c = 0; c < columns; ++c) {
-            QVariant value;
-            switch (sqlite3_column_type(m_statement, c)) {
-            case SQLITE_INTEGER:
-                value = qint64(sqlite3_column_int64(m_statement, c));
-                break;
-            case SQLITE_FLOAT:
-                value = sqlite3_column_double(m_statement, c);
-                break;
-            case SQLITE_TEXT:
-                value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, c)),
-                    sqlite3_column_bytes(m_statement, c));
-                break;
-            case SQLITE_BLOB:
-                value = QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, c)),
-                    sqlite3_column_bytes(m_statement, c));
-                break;
-            default:
-                break;
-            }
-            row.append(ValueText(value));
-        }
-        result.push_back(row);
-    }
-    sqlite3_reset(m_statement);
-    return result;
-}
-
-std::vector<QStringList> Floor::Statement::texts(const std::vector<Value>& binds)
+template <typename Text> std::vector<QStringList> Floor::Statement::collect(const std::vector<Value>& binds, Text text)
 {
     bind(binds);
     std::vector<QStringList> result;
@@ -169,25 +134,53 @@ std::vector<QStringList> Floor::Statement::texts(const std::vector<Value>& binds
     while (step()) {
         QStringList row;
         row.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(m_statement, c)) {
-            case SQLITE_INTEGER:
-                row.append(QString::number(sqlite3_column_int64(m_statement, c)));
-                break;
-            case SQLITE_FLOAT:
-                row.append(QString::number(sqlite3_column_double(m_statement, c), 'g', 15));
-                break;
-            case SQLITE_TEXT:
-                row.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, c)),
-                    sqlite3_column_bytes(m_statement, c)));
-                break;
-            default:
-                row.append(QString());
-                break;
-            }
-        }
+        for (int c = 0; c < columns; ++c)
+            row.append(text(c));
         result.push_back(std::move(row));
     }
     sqlite3_reset(m_statement);
     return result;
+}
+
+std::vector<QStringList> Floor::Statement::rows(const std::vector<Value>& binds)
+{
+    return collect(binds, [this](int c) {
+        QVariant value;
+        switch (sqlite3_column_type(m_statement, c)) {
+        case SQLITE_INTEGER:
+            value = qint64(sqlite3_column_int64(m_statement, c));
+            break;
+        case SQLITE_FLOAT:
+            value = sqlite3_column_double(m_statement, c);
+            break;
+        case SQLITE_TEXT:
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, c)),
+                sqlite3_column_bytes(m_statement, c));
+            break;
+        case SQLITE_BLOB:
+            value = QByteArray(
+                static_cast<const char*>(sqlite3_column_blob(m_statement, c)), sqlite3_column_bytes(m_statement, c));
+            break;
+        default:
+            break;
+        }
+        return ValueText(value);
+    });
+}
+
+std::vector<QStringList> Floor::Statement::texts(const std::vector<Value>& binds)
+{
+    return collect(binds, [this](int c) {
+        switch (sqlite3_column_type(m_statement, c)) {
+        case SQLITE_INTEGER:
+            return QString::number(sqlite3_column_int64(m_statement, c));
+        case SQLITE_FLOAT:
+            return QString::number(sqlite3_column_double(m_statement, c), 'g', 15);
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, c)),
+                sqlite3_column_bytes(m_statement, c));
+        default:
+            return QString();
+        }
+    });
 }

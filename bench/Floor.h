@@ -40,6 +40,8 @@ public:
         Statement(Floor& floor, sqlite3_stmt* statement);
         void bind(const std::vector<Value>& binds);
         bool step();
+        // Every row, each column made a text by text(column).
+        template <typename Text> std::vector<QStringList> collect(const std::vector<Value>& binds, Text text);
 
         Floor& m_floor;
         sqlite3_stmt* m_statement;

@@ -80,34 +80,36 @@ void measure(benchmark::State& state, const QString& base, const NamedAction& na
         return;
     }
 
-    // Our code path only: Qt lays out and paints the windows afterwards, untimed.
-    auto ours = [&](int sample) {
-        if (action.prepare)
-            action.prepare(sample);
+    // One timed run of a side: its preparation before and Qt's layout and painting after are untimed.
+    auto timed = [&](const std::function<void(int)>& prepare, const std::function<void(int)>& run, int sample) {
+        if (prepare)
+            prepare(sample);
         QCoreApplication::processEvents();
-        const double t = seconds([&] { action.ours(sample); });
+        const double t = seconds([&] { run(sample); });
         QCoreApplication::processEvents();
         if (action.tidy)
             action.tidy();
         return t;
     };
+    auto ours = [&](int sample) { return timed(action.prepare, action.ours, sample); };
     auto floor = [&](int sample) {
         const double t = seconds([&] { action.floor(sample); });
         if (action.tidy)
             action.tidy();
         return t;
     };
-    auto bare = [&](int sample) {
-        if (!action.bare)
-            return 0.0;
-        if (action.barePrepare)
-            action.barePrepare(sample);
-        QCoreApplication::processEvents();
-        const double t = seconds([&] { action.bare(sample); });
-        QCoreApplication::processEvents();
-        if (action.tidy)
-            action.tidy();
-        return t;
+    auto bare = [&](int sample) { return timed(action.barePrepare, action.bare, sample); };
+    // One sample of two sides; who goes first alternates too.
+    auto inTurn = [](auto& first, auto& second, int sample) {
+        std::pair<double, double> times;
+        if (sample % 2) {
+            times.first = first(sample);
+            times.second = second(sample);
+        } else {
+            times.second = second(sample);
+            times.first = first(sample);
+        }
+        return times;
     };
     // Once each before measuring: the statements prepared, the pages read.
     ours(0);
@@ -116,17 +118,7 @@ void measure(benchmark::State& state, const QString& base, const NamedAction& na
     std::vector<double> oursTimes;
     std::vector<double> floorTimes;
     for (auto _ : state) {
-        const int sample = int(oursTimes.size()) + 1;
-        // Who goes first alternates too.
-        double o = 0;
-        double f = 0;
-        if (sample % 2) {
-            o = ours(sample);
-            f = floor(sample);
-        } else {
-            f = floor(sample);
-            o = ours(sample);
-        }
+        const auto [o, f] = inTurn(ours, floor, int(oursTimes.size()) + 1);
         oursTimes.push_back(o);
         floorTimes.push_back(f);
         state.SetIterationTime(o);
@@ -139,14 +131,9 @@ void measure(benchmark::State& state, const QString& base, const NamedAction& na
         std::vector<double> bareTimes;
         std::vector<double> bareFloorTimes;
         for (std::size_t i = 0; i < oursTimes.size(); ++i) {
-            const int sample = int(i) + 1;
-            if (sample % 2) {
-                bareTimes.push_back(bare(sample));
-                bareFloorTimes.push_back(floor(sample));
-            } else {
-                bareFloorTimes.push_back(floor(sample));
-                bareTimes.push_back(bare(sample));
-            }
+            const auto [b, f] = inTurn(bare, floor, int(i) + 1);
+            bareTimes.push_back(b);
+            bareFloorTimes.push_back(f);
         }
         bareOverFloor = median(bareTimes) / median(bareFloorTimes);
     }
@@ -250,7 +237,8 @@ void printTable(
                 "and, for an action that fills a window, the floor's rows shown in plain Qt widgets (floor + bare\n"
                 "Qt) take turns in one process.\n\n",
         runs.c_str());
-    std::printf("| Action | N | ours | floor | ratio | floor + bare Qt | ours ÷ floor + bare Qt | ours ÷ ours at %s |\n",
+    std::printf(
+        "| Action | N | ours | floor | ratio | floor + bare Qt | ours ÷ floor + bare Qt | ours ÷ ours at %s |\n",
         countText(smallest).c_str());
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Row& row : report.rows) {

@@ -7,8 +7,8 @@
 #include "data/Recordset.h"
 #include "support/TestDatabase.h"
 
-#include <QSqlQuery>
 #include <QDate>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -271,7 +271,8 @@ void TestSameResults::valuesAreBoundAsTheDriverBindsThem()
 // new pattern, on every key typed.
 void TestSameResults::aKeptQueryIsPlannedOnce()
 {
-    for (const QString& beginning : {QStringLiteral("U"), QStringLiteral("m"), QStringLiteral("A%"), QStringLiteral("UP")})
+    for (const QString& beginning :
+        {QStringLiteral("U"), QStringLiteral("m"), QStringLiteral("A%"), QStringLiteral("UP")})
         QVERIFY(m_connection->execute(Queries::stateSuggestions(beginning)).recordCount() >= 0);
     const Query query = Queries::stateSuggestions(QStringLiteral("Z"));
     sqlite3_stmt* statement = m_connection->runKept(query.text, query.binds);

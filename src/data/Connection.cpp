@@ -8,8 +8,8 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -84,11 +84,6 @@ int bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
         return sqlite3_bind_int64(statement, position, value.toLongLong());
-    case QMetaType::QString: {
-        const auto* text = static_cast<const QString*>(value.constData());
-        return sqlite3_bind_text16(
-            statement, position, text->utf16(), int(text->size() * sizeof(QChar)), SQLITE_TRANSIENT);
-    }
     default: {
         const QString text = value.toString();
         return sqlite3_bind_text16(
@@ -219,8 +214,7 @@ void Connection::Finalize::operator()(sqlite3_stmt* statement) const
 
 RecordError Connection::sqliteError(int code) const
 {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(handleOf(m_db)));
-    return SqlError::fromQt(QSqlError(QString(), message, QSqlError::StatementError, QString::number(code)));
+    return SqlError::fromSqlite(code, QString::fromUtf8(sqlite3_errmsg(handleOf(m_db))));
 }
 
 sqlite3_stmt* Connection::runKept(const QString& text, const QVariantList& binds)
@@ -230,8 +224,8 @@ sqlite3_stmt* Connection::runKept(const QString& text, const QVariantList& binds
     auto kept = m_kept.find(text);
     if (kept == m_kept.end()) {
         sqlite3_stmt* prepared = nullptr;
-        const int code = sqlite3_prepare_v3(handleOf(m_db), text.toUtf8().constData(), -1,
-            SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
+        const int code = sqlite3_prepare_v3(
+            handleOf(m_db), text.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr);
         if (code != SQLITE_OK)
             throw sqliteError(code);
         kept = m_kept.emplace(text, std::unique_ptr<sqlite3_stmt, Finalize>(prepared)).first;

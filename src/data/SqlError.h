@@ -11,8 +11,11 @@ constexpr qint64 Misuse = 21;
 constexpr qint64 CantOpen = 14;
 constexpr qint64 Corrupt = 11;
 
-// The record layer's error for a failure reported by Qt's SQLite driver: SQLite's result
-// code and message, or the missing-table number when the query names an absent table.
+// The record layer's error for a failure SQLite reported: its result code and message, or the
+// missing-table number when the query names an absent table.
+RecordError fromSqlite(qint64 code, const QString& message);
+
+// The same for a failure reported through Qt's SQLite driver.
 RecordError fromQt(const QSqlError& error);
 
 } // namespace SqlError

@@ -77,10 +77,8 @@ void SuggestionPopup::refreshCity(const QString& beginning)
     if (beginning.isEmpty())
         return;
     try {
-        if (!fill(beginning)) {
-            m_list->clearEntries();
-            m_frame->hide();
-        }
+        if (!fill(beginning))
+            close();
     } catch (const RecordError& error) {
         reportFailure(error.number(), error.description());
     }
@@ -90,10 +88,6 @@ void SuggestionPopup::refreshCity(const QString& beginning)
 // refilled: hiding and showing it again in between would cost a layout of the whole frame.
 void SuggestionPopup::refreshState(const QString& beginning)
 {
-    auto close = [this] {
-        m_list->clearEntries();
-        m_frame->hide();
-    };
     if (beginning.isEmpty()) {
         close();
         return;
@@ -105,6 +99,12 @@ void SuggestionPopup::refreshState(const QString& beginning)
         close();
         reportFailure(error.number(), error.description());
     }
+}
+
+void SuggestionPopup::close()
+{
+    m_list->clearEntries();
+    m_frame->hide();
 }
 
 // Shows, places and fills the pop-up when stored values begin with the text; false when none do.

@@ -47,6 +47,8 @@ public:
 private:
     void refreshCity(const QString& beginning);
     void refreshState(const QString& beginning);
+    // Empties and hides the pop-up.
+    void close();
     bool fill(const QString& beginning);
     void reportFailure(qint64 number, const QString& description);
 
