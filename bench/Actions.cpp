@@ -4,7 +4,7 @@
 #include "Directory.h"
 
 #include "data/Conversions.h"
-#include "data/Module1.h"
+#include "module1/Module1.h"
 #include "data/Queries.h"
 #include "photo/SavePic.h"
 #include "ui/ComboBox.h"

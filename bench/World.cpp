@@ -4,7 +4,7 @@
 
 #include "Directory.h"
 
-#include "data/Module1.h"
+#include "module1/Module1.h"
 #include "ui/Application.h"
 #include "windows/FrmEntry.h"
 #include "windows/FrmSearchUpdate.h"

@@ -1,5 +1,5 @@
 #include "app/AppIcon.h"
-#include "data/Module1.h"
+#include "module1/Module1.h"
 #include "ui/Application.h"
 #include "ui/HindiFont.h"
 #include "windows/FrmEntry.h"

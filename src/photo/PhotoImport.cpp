@@ -1,6 +1,6 @@
 #include "photo/PhotoImport.h"
 
-#include "data/Module1.h"
+#include "module1/Module1.h"
 #include "data/Queries.h"
 #include "photo/SavePic.h"
 

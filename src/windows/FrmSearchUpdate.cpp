@@ -1,7 +1,7 @@
 #include "windows/FrmSearchUpdate.h"
 
 #include "data/Conversions.h"
-#include "data/Module1.h"
+#include "module1/Module1.h"
 #include "data/Queries.h"
 #include "photo/PhotoImport.h"
 #include "windows/FontModes.h"

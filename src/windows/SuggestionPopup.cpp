@@ -1,7 +1,7 @@
 #include "windows/SuggestionPopup.h"
 
 #include "data/Conversions.h"
-#include "data/Module1.h"
+#include "module1/Module1.h"
 #include "data/Queries.h"
 #include "data/RecordError.h"
 

@@ -1,7 +1,7 @@
 // Saves records through the Entry window, as an operator would, until it has saved --count of
 // them (0: until it is killed). After each "Record Save !!" it prints the saved name on a line
 // of its own, so that a test knows which records were reported saved.
-#include "data/Module1.h"
+#include "module1/Module1.h"
 #include "support/SaverRecord.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/Application.h"

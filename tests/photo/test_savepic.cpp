@@ -1,4 +1,4 @@
-#include "data/Module1.h"
+#include "module1/Module1.h"
 #include "data/Queries.h"
 #include "photo/SavePic.h"
 #include "support/ScriptedDialogs.h"

@@ -1,6 +1,6 @@
 #include "support/ScriptedDialogs.h"
 
-#include "data/Module1.h"
+#include "module1/Module1.h"
 #include "ui/Application.h"
 #include "ui/HindiFont.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DatabaseLocation.h"
-#include "data/Module1.h"
+#include "module1/Module1.h"
 
 #include <QDir>
 #include <QSqlError>

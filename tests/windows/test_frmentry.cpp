@@ -1,4 +1,4 @@
-#include "data/Module1.h"
+#include "module1/Module1.h"
 #include "support/EntryWindow.h"
 #include "support/IncompleteEntries.h"
 #include "ui/Application.h"
