@@ -8,6 +8,7 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -120,7 +121,7 @@ void Connection::close()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-void Connection::open(const QString& path)
+void Connection::open(const QString& path, Migrations::Observer* observer)
 {
     close();
     const QFileInfo folder(QFileInfo(path).absolutePath());
@@ -135,15 +136,130 @@ void Connection::open(const QString& path)
     m_db.setDatabaseName(path);
     // Another copy of the program may be writing: wait for it rather than fail.
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
-    if (!ownerMayWrite(QFileInfo(path)) || !ownerMayWrite(folder))
+    m_readOnly = !ownerMayWrite(QFileInfo(path)) || !ownerMayWrite(folder);
+    if (m_readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     m_db.setConnectOptions(options);
     if (!m_db.open())
         throw SqlError::fromQt(m_db.lastError());
+    requireOneSqlite();
     // SQLite opens lazily: reading the catalogue shows at once whether this is a database.
     run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     refuseTruncated(path);
     applySessionSettings();
+    upgrade(observer);
+}
+
+namespace {
+
+int schemaVersion(Connection& connection)
+{
+    QSqlQuery version = connection.run(QStringLiteral("PRAGMA user_version"));
+    return version.next() ? version.value(0).toInt() : 0;
+}
+
+// Ends a statement of an upgrade that was cancelled (SQLITE_INTERRUPT).
+int upgradeProgress(void* observer)
+{
+    return static_cast<const Migrations::Observer*>(observer)->cancelled() ? 1 : 0;
+}
+
+} // namespace
+
+bool Connection::needsUpgrade(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists() || !ownerMayWrite(file) || !ownerMayWrite(QFileInfo(file.absolutePath())))
+        return false;
+    try {
+        Connection probe;
+        probe.m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), probe.m_name);
+        probe.m_db.setDatabaseName(path);
+        probe.m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!probe.m_db.open())
+            return false;
+        return schemaVersion(probe) < Migrations::latest();
+    } catch (const RecordError&) {
+        return false;
+    }
+}
+
+// A file of a newer version is left as it is: its tables may mean what this program cannot know.
+void Connection::upgrade(Migrations::Observer* observer)
+{
+    const int version = schemaVersion(*this);
+    if (version > Migrations::latest())
+        throw RecordError(SqlError::CantOpen,
+            QStringLiteral("the file was written by a newer version of Kalvora (file version %1, this version "
+                           "knows up to %2); it was left as it was")
+                .arg(version)
+                .arg(Migrations::latest()));
+    std::vector<const Migrations::Migration*> pending;
+    for (const Migrations::Migration& migration : Migrations::all()) {
+        if (migration.version > version)
+            pending.push_back(&migration);
+    }
+    if (pending.empty())
+        return;
+    if (m_readOnly) {
+        for (const Migrations::Migration* migration : pending) {
+            if (!migration->optionalForReading)
+                throw RecordError(SqlError::ReadOnly,
+                    QStringLiteral("the file must be upgraded for this version of Kalvora, but it is read-only"));
+        }
+        return;
+    }
+
+    Migrations::StandardErrorObserver standardError;
+    Migrations::Observer& told = observer ? *observer : standardError;
+    sqlite3* handle = handleOf(m_db);
+    sqlite3_progress_handler(handle, 1000, upgradeProgress, &told);
+    const auto quiet = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        told.starting(int(i) + 1, int(pending.size()), pending[i]->what);
+        Transaction step(*this);
+        // Another program may have run the step while this one waited for the file.
+        if (schemaVersion(*this) >= pending[i]->version)
+            continue;
+        try {
+            migrate(*pending[i]);
+        } catch (const RecordError& error) {
+            // A file without the program's tables is no directory: left as it is, the first query
+            // that needs them says so.
+            if (error.number() == RecordError::MissingTable)
+                return;
+            if (error.number() == SqlError::Interrupt)
+                throw RecordError(SqlError::Interrupt,
+                    QStringLiteral("the upgrade of the file was cancelled; the file was left as it was"));
+            throw;
+        }
+        step.commit();
+    }
+}
+
+void Connection::migrate(const Migrations::Migration& migration)
+{
+    for (const QString& statement : migration.statements)
+        run(statement);
+    run(QStringLiteral("PRAGMA user_version = %1").arg(migration.version));
+}
+
+// Qt's driver and this layer must use one SQLite: the layer steps the driver's own statements
+// and connection handle.
+void Connection::requireOneSqlite()
+{
+    QSqlQuery driver = run(QStringLiteral("SELECT sqlite_source_id()"));
+    const QString driverSource = driver.next() ? driver.value(0).toString() : QString();
+    requireSameSqlite(driverSource, QString::fromUtf8(sqlite3_sourceid()));
+}
+
+void Connection::requireSameSqlite(const QString& driverSource, const QString& linkedSource)
+{
+    if (driverSource != linkedSource)
+        throw RecordError(SqlError::Misuse,
+            QStringLiteral("Qt's SQLite driver uses another SQLite library (%1) than Kalvora was built with (%2); "
+                           "install the Qt SQLite driver of this system (libqt6sql6-sqlite)")
+                .arg(driverSource, linkedSource));
 }
 
 // A file shorter than its header says lost its end: refuse it before anything reads or writes there.
@@ -185,6 +301,8 @@ void Connection::createFile(const QString& path)
         building.run(QStringLiteral("BEGIN"));
         for (const QString& statement : Schema::creation())
             building.run(statement);
+        for (const Migrations::Migration& migration : Migrations::all())
+            building.migrate(migration);
         building.run(QStringLiteral("COMMIT"));
     }
     if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0)

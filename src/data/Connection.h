@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Migrations.h"
 #include "data/Query.h"
 #include "data/RecordError.h"
 
@@ -21,9 +22,17 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the file at path. A missing file is first created with the schema;
-    // an existing one is opened as it is. Throws RecordError.
-    void open(const QString& path);
+    // Opens the file at path. A missing file is first created with the newest schema; an older
+    // one is upgraded on this connection, each step in a transaction of its own, told to observer
+    // (standard error when none is given); a file of a newer version is refused untouched.
+    // Throws RecordError.
+    void open(const QString& path, Migrations::Observer* observer = nullptr);
+
+    // Whether opening the file would upgrade it: an existing, writable file of an older version.
+    // Anything that keeps it from being read says no: open() reports it.
+    static bool needsUpgrade(const QString& path);
+    // Refuses to go on unless Qt's SQLite driver and this layer report the same SQLite source.
+    static void requireSameSqlite(const QString& driverSource, const QString& linkedSource);
     void close();
     bool isOpen() const;
 
@@ -62,7 +71,10 @@ public:
 private:
     void createFile(const QString& path);
     void refuseTruncated(const QString& path);
+    void requireOneSqlite();
     void applySessionSettings();
+    void upgrade(Migrations::Observer* observer);
+    void migrate(const Migrations::Migration& migration);
 
     struct Finalize {
         void operator()(sqlite3_stmt* statement) const;
@@ -70,5 +82,6 @@ private:
 
     QString m_name;
     QSqlDatabase m_db;
+    bool m_readOnly = false;
     std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalize>> m_kept;
 };

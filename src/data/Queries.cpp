@@ -73,11 +73,13 @@ Query Queries::citiesOfState(const QString& state)
         {state, state});
 }
 
+// Only what the browse list shows, in the order of the index that holds it (MstReco_Browse).
 Query Queries::recordsOf(const QString& state, const QString& city)
 {
     if (city.isEmpty())
-        return Query::select(QStringLiteral("SELECT * FROM MstReco WHERE State = ?"), {state});
-    return Query::select(QStringLiteral("SELECT * FROM MstReco WHERE State = ? AND City = ?"), {state, city});
+        return Query::select(QStringLiteral("SELECT Id, Nm FROM MstReco WHERE State = ? ORDER BY City, Id"), {state});
+    return Query::select(
+        QStringLiteral("SELECT Id, Nm FROM MstReco WHERE State = ? AND City = ? ORDER BY Id"), {state, city});
 }
 
 Query Queries::photoOf(qint64 serialNumber)

@@ -8,6 +8,7 @@
 #include "ui/ComboBox.h"
 #include "ui/ListView.h"
 #include "ui/MessageBox.h"
+#include "ui/Progress.h"
 #include "ui/TextBox.h"
 
 #include <QWidget>
@@ -22,13 +23,48 @@ Connection& DbConnection()
     return connection;
 }
 
+namespace {
+
+// Tells an upgrade's steps in its progress dialog, and passes Cancel on.
+class UpgradeProgress final : public Migrations::Observer {
+public:
+    explicit UpgradeProgress(ui::Progress& progress)
+        : m_progress(progress)
+    {
+    }
+    void starting(int step, int steps, const QString& what) override
+    {
+        m_progress.setText(
+            QStringLiteral("Upgrading the directory file for this version of Kalvora.\nStep %1 of %2: %3.")
+                .arg(step)
+                .arg(steps)
+                .arg(what));
+    }
+    bool cancelled() const override { return m_progress.cancelled(); }
+
+private:
+    ui::Progress& m_progress;
+};
+
+} // namespace
+
 void OpenDatabase()
 {
     Connection& connection = DbConnection();
     if (connection.isOpen())
         return;
     DatabaseLocation::ensureFolder();
-    connection.open(DatabaseLocation::databasePath());
+    const QString path = DatabaseLocation::databasePath();
+    // An upgrade can take a while on a large file: it runs on a connection of its own, off the
+    // windows' thread, and the program's connection opens the upgraded file.
+    if (Connection::needsUpgrade(path)) {
+        ui::runWithProgress(QStringLiteral("Upgrading the directory"), [&path](ui::Progress& progress) {
+            UpgradeProgress observer(progress);
+            Connection upgrading;
+            upgrading.open(path, &observer);
+        });
+    }
+    connection.open(path);
 }
 
 void CloseDatabase()

@@ -311,14 +311,18 @@ void TestRecordset::hotQueriesUseIndexes_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("binds");
-    auto row = [](const char* name, const Query& q) { QTest::newRow(name) << q.text << q.binds; };
+    // Read from the index alone, in its order, without a sort of their own.
+    QTest::addColumn<bool>("fromIndexAlone");
+    auto row = [](const char* name, const Query& q, bool fromIndexAlone = false) {
+        QTest::newRow(name) << q.text << q.binds << fromIndexAlone;
+    };
     row("largest serial number", Queries::largestSerialNumber());
     row("newest record", Queries::newestRecord());
     row("record by number", Query::select(QStringLiteral("SELECT * FROM MstReco WHERE Id = ?"), {12}));
     row("city suggestions", Queries::citySuggestions(QStringLiteral("AB")));
     row("state suggestions", Queries::stateSuggestions(QStringLiteral("AB")));
-    row("records of a state", Queries::recordsOf(QStringLiteral("UP"), QString()));
-    row("records of a city", Queries::recordsOf(QStringLiteral("UP"), QStringLiteral("AGRA")));
+    row("records of a state", Queries::recordsOf(QStringLiteral("UP"), QString()), true);
+    row("records of a city", Queries::recordsOf(QStringLiteral("UP"), QStringLiteral("AGRA")), true);
     row("cities of a state", Queries::citiesOfState(QStringLiteral("UP")));
 }
 
@@ -326,6 +330,7 @@ void TestRecordset::hotQueriesUseIndexes()
 {
     QFETCH(QString, sql);
     QFETCH(QVariantList, binds);
+    QFETCH(bool, fromIndexAlone);
     TestDatabase db;
     db.create();
     Connection connection;
@@ -337,6 +342,10 @@ void TestRecordset::hotQueriesUseIndexes()
     const QString detail = steps.join(u'\n');
     QVERIFY2(!detail.contains(QStringLiteral("SCAN MstReco")), qPrintable(detail));
     QVERIFY2(detail.contains(QStringLiteral("SEARCH MstReco")), qPrintable(detail));
+    if (fromIndexAlone) {
+        QVERIFY2(detail.contains(QStringLiteral("USING COVERING INDEX")), qPrintable(detail));
+        QVERIFY2(!detail.contains(QStringLiteral("TEMP B-TREE")), qPrintable(detail));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordset)
