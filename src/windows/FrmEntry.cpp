@@ -1,11 +1,11 @@
 #include "windows/FrmEntry.h"
 
-#include "data/Conversions.h"
-#include "module1/Module1.h"
 #include "data/Queries.h"
+#include "module1/Module1.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
 #include "windows/FrmSearchUpdate.h"
+#include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
 #include "windows/SuggestionPopup.h"
 #include "windows/WindowLook.h"
@@ -161,17 +161,7 @@ void FrmEntry::CmdSave_Click()
         return;
 
     const bool saved = RecordForm::AddRecord([this](Recordset& saveSet) {
-        saveSet.setValue(QStringLiteral("Init"), CmbInit->text());
-        saveSet.setValue(QStringLiteral("Nm"), StoredText(TxtName->text()));
-        saveSet.setValue(QStringLiteral("Addres"), StoredText(TxtAdd->text()));
-        saveSet.setValue(QStringLiteral("City"), StoredText(TxtCity->text()));
-        saveSet.setValue(QStringLiteral("Pin"), TextToNumber(TxtPin->text()));
-        saveSet.setValue(QStringLiteral("State"), StoredText(TxtState->text()));
-        saveSet.setValue(QStringLiteral("InitId"), CmbInit->itemData32(CmbInit->listIndex()));
-        saveSet.setValue(QStringLiteral("Std"), TextToNumber(TxtStd->text()));
-        saveSet.setValue(QStringLiteral("Phone"), TextToNumber(TxtPhone->text()));
-        saveSet.setValue(QStringLiteral("Mob"), TextToNumber(TxtMob->text()));
-        saveSet.setValue(QStringLiteral("Dist"), StoredText(TxtDist->text()));
+        RecordFields::writeFields(*this, RecordFields::Entry, saveSet);
     }).has_value();
     if (!saved)
         return;

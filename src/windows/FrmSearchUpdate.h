@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/Recordset.h"
-
 #include <QString>
 #include <QWidget>
 
@@ -64,8 +62,6 @@ private:
     void Comm_Save_Click();
     void CmdUpdate_Click();
     void CmdGetImage_Click();
-    // Fields 1 to 15 of the record, from the window.
-    void writeRecord(Recordset& record);
 
     QString FontMode;
     // The picture file last chosen with Get Image; it stays chosen for every later store.
