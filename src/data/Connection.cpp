@@ -127,7 +127,7 @@ void Connection::open(const QString& path, Migrations::Observer* observer)
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (!QFileInfo::exists(path)) {
         if (!ownerMayWrite(folder))
-            throw RecordError(SqlError::CantOpen,
+            throw RecordError(SqlError::ReadOnly,
                 QStringLiteral("unable to create database file %1: the folder is read-only").arg(path));
         createFile(path);
     }
@@ -325,6 +325,15 @@ QSqlQuery Connection::run(const QString& text, const QVariantList& binds)
     return query;
 }
 
+QSqlQuery Connection::write(const QString& text, const QVariantList& binds)
+{
+    try {
+        return run(text, binds);
+    } catch (const RecordError& error) {
+        throw error.during(RecordError::Action::Write);
+    }
+}
+
 void Connection::Finalize::operator()(sqlite3_stmt* statement) const
 {
     sqlite3_finalize(statement);
@@ -367,7 +376,7 @@ Recordset Connection::execute(const Query& query)
 Connection::Transaction::Transaction(Connection& connection)
     : m_connection(connection)
 {
-    m_connection.run(QStringLiteral("BEGIN IMMEDIATE"));
+    m_connection.write(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 Connection::Transaction::~Transaction()
@@ -383,6 +392,6 @@ Connection::Transaction::~Transaction()
 
 void Connection::Transaction::commit()
 {
-    m_connection.run(QStringLiteral("COMMIT"));
+    m_connection.write(QStringLiteral("COMMIT"));
     m_open = false;
 }

@@ -41,6 +41,8 @@ public:
 
     // Prepares, binds and runs one statement. Throws RecordError.
     QSqlQuery run(const QString& text, const QVariantList& binds = {});
+    // The same for a statement that changes the file: its failure is a failure to write.
+    QSqlQuery write(const QString& text, const QVariantList& binds = {});
 
     // The same for a query whose rows the caller steps through to their end at once, straight on
     // SQLite: its statement is prepared once and kept, so that a query run on every key costs no

@@ -9,6 +9,7 @@ namespace SqlError {
 // SQLite's result codes that the program itself raises.
 constexpr qint64 Misuse = 21;
 constexpr qint64 CantOpen = 14;
+constexpr qint64 ReadOnly = 8;
 constexpr qint64 Corrupt = 11;
 constexpr qint64 ReadOnly = 8;
 constexpr qint64 Interrupt = 9;

@@ -2,6 +2,7 @@
 
 #include "data/Conversions.h"
 #include "data/DatabaseLocation.h"
+#include "data/Messages.h"
 #include "data/RecordError.h"
 
 #include "ui/Application.h"
@@ -53,18 +54,23 @@ void OpenDatabase()
     Connection& connection = DbConnection();
     if (connection.isOpen())
         return;
-    DatabaseLocation::ensureFolder();
-    const QString path = DatabaseLocation::databasePath();
-    // An upgrade can take a while on a large file: it runs on a connection of its own, off the
-    // windows' thread, and the program's connection opens the upgraded file.
-    if (Connection::needsUpgrade(path)) {
-        ui::runWithProgress(QStringLiteral("Upgrading the directory"), [&path](ui::Progress& progress) {
-            UpgradeProgress observer(progress);
-            Connection upgrading;
-            upgrading.open(path, &observer);
-        });
+    // Whatever fails on the way, the user learns that the file could not be opened.
+    try {
+        DatabaseLocation::ensureFolder();
+        const QString path = DatabaseLocation::databasePath();
+        // An upgrade can take a while on a large file: it runs on a connection of its own, off the
+        // windows' thread, and the program's connection opens the upgraded file.
+        if (Connection::needsUpgrade(path)) {
+            ui::runWithProgress(QStringLiteral("Upgrading the directory"), [&path](ui::Progress& progress) {
+                UpgradeProgress observer(progress);
+                Connection upgrading;
+                upgrading.open(path, &observer);
+            });
+        }
+        connection.open(path);
+    } catch (const RecordError& error) {
+        throw error.during(RecordError::Action::Open);
     }
-    connection.open(path);
 }
 
 void CloseDatabase()
@@ -74,11 +80,19 @@ void CloseDatabase()
 
 std::optional<Recordset> OpenRecordset(const Query& query)
 {
+    std::optional<RecordError> failure;
+    return OpenRecordset(query, failure);
+}
+
+std::optional<Recordset> OpenRecordset(const Query& query, std::optional<RecordError>& failure)
+{
+    failure.reset();
     if (query.isEmpty())
         return std::nullopt;
     try {
         return DbConnection().execute(query);
     } catch (const RecordError& error) {
+        failure = error;
         if (error.number() == RecordError::MissingTable) {
             ui::showMessage({.text = error.description() + QStringLiteral(" DataBase Not Attached"),
                 .icon = ui::Icon::Critical,
@@ -86,7 +100,7 @@ std::optional<Recordset> OpenRecordset(const Query& query)
             ui::endApplication();
         }
         ui::showMessage(
-            {.text = error.description(), .icon = ui::Icon::Critical, .title = QString::number(error.number())});
+            {.text = Messages::failure(error), .icon = ui::Icon::Critical, .title = QString::number(error.number())});
         return std::nullopt;
     }
 }
@@ -143,22 +157,17 @@ qint16 FindComboIndex(const ui::ComboBox& list, qint16 number)
 
 void ReportUnhandledError(std::exception_ptr error)
 {
-    qint64 number = 0;
-    QString description;
+    QString text;
     try {
         std::rethrow_exception(error);
     } catch (const RecordError& e) {
-        number = e.number();
-        description = e.description();
+        text = Messages::failure(e);
     } catch (const std::exception& e) {
-        number = 1;
-        description = QString::fromLocal8Bit(e.what());
+        text = Messages::unexpected(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        number = 1;
-        description = QStringLiteral("Unknown error");
+        text = Messages::unexpected(QString());
     }
-    ui::showMessage({.text = QStringLiteral("Run-time error '%1':\n\n%2").arg(number).arg(description),
-        .icon = ui::Icon::Critical});
+    ui::showMessage({.text = text, .icon = ui::Icon::Critical});
     ui::endApplication(1);
 }
 

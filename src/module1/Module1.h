@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Query.h"
+#include "data/RecordError.h"
 #include "data/Recordset.h"
 
 #include <QString>
@@ -27,9 +28,12 @@ Connection& DbConnection();
 void OpenDatabase();
 
 // Runs a query. A query naming a table the file lacks shows "... DataBase Not Attached" and
-// ends the program; any other failure is shown with its number as the title, and gives none.
+// ends the program; any other failure is told in plain words under its number as the title,
+// and gives none.
 // An empty query runs nothing and gives none.
 std::optional<Recordset> OpenRecordset(const Query& query);
+// The same, also handing the failure it showed to a caller that reports it further.
+std::optional<Recordset> OpenRecordset(const Query& query, std::optional<RecordError>& failure);
 
 // Refills a list from a query with the columns Name and Id, the prompt (item data 0) first
 // unless it is empty, and selects item 0. Errors pass to the caller.
@@ -42,8 +46,8 @@ void ClearControls(QWidget& window);
 // The position of the first item whose item data is number; 0 when none has it.
 qint16 FindComboIndex(const ui::ComboBox& list, qint16 number);
 
-// The program's one guard for errors no procedure handles: shows the error's number and
-// description, then ends the program.
+// The program's one guard for errors no procedure handles: says what failed and why, with the
+// error's own message underneath, then ends the program.
 void ReportUnhandledError(std::exception_ptr error);
 
 // Ends the connection, so that the next OpenDatabase opens the file afresh.

@@ -98,29 +98,38 @@ void TestBadFiles::leavesABadFileAlone_data()
 {
     QTest::addColumn<Damage>("kind");
     QTest::addColumn<bool>("opens");
+    // The box's text begins with this; an empty title is the application's.
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
-    QTest::newRow("not a database") << Damage::NotADatabase << false << "Run-time error '26':\n\nfile is not a database"
-                                    << "";
-    QTest::newRow("truncated") << Damage::Truncated << false
-                               << "Run-time error '11':\n\ndatabase disk image is malformed"
-                               << "";
+    QTest::newRow("not a database")
+        << Damage::NotADatabase << false
+        << "The directory file could not be opened: it is not a directory file.\n\nfile is not a database"
+        << "";
+    QTest::newRow("truncated")
+        << Damage::Truncated << false
+        << "The directory file could not be opened: the file is damaged.\n\ndatabase disk image is malformed"
+        << "";
     QTest::newRow("empty file") << Damage::Empty << false << "no such table: MstReco DataBase Not Attached"
                                 << "System Close";
     QTest::newRow("no tables") << Damage::NoTables << false << "no such table: MstReco DataBase Not Attached"
                                << "System Close";
     QTest::newRow("folder in its place") << Damage::FolderInItsPlace << false
-                                         << "Run-time error '14':\n\nunable to open database file"
+                                         << "The directory file could not be opened: the file or its folder is "
+                                            "missing or may not be used.\n\nunable to open database file"
                                          << "";
     QTest::newRow("read-only folder, no file")
-        << Damage::ReadOnlyFolderNoFile << false << "Run-time error '14':\n\nunable to create database file "
+        << Damage::ReadOnlyFolderNoFile << false
+        << "The directory file could not be opened: the file or its folder is read-only.\n\nunable to create "
+           "database file "
         << "";
     // These open and show their records; a save is refused and ends the program.
     QTest::newRow("read-only file") << Damage::ReadOnlyFile << true
-                                    << "Run-time error '8':\n\nattempt to write a readonly database"
+                                    << "The directory file could not be written: the file or its folder is "
+                                       "read-only.\n\nattempt to write a readonly database"
                                     << "";
     QTest::newRow("read-only folder") << Damage::ReadOnlyFolder << true
-                                      << "Run-time error '8':\n\nattempt to write a readonly database"
+                                      << "The directory file could not be written: the file or its folder is "
+                                         "read-only.\n\nattempt to write a readonly database"
                                       << "";
 }
 
@@ -151,8 +160,8 @@ void TestBadFiles::leavesABadFileAlone()
         QCOMPARE(w.dialogs.shown().size(), 1);
         QVERIFY2(w.dialogs.last().text.startsWith(message), qPrintable(w.dialogs.last().text));
         QCOMPARE(w.dialogs.last().icon, ui::Icon::Critical);
-        if (!title.isEmpty())
-            QCOMPARE(w.dialogs.last().title, title);
+        QCOMPARE(w.dialogs.last().buttons, ui::Buttons::Ok);
+        QCOMPARE(w.dialogs.last().title, title.isEmpty() ? QCoreApplication::applicationName() : title);
         Module1::CloseDatabase();
         QCOMPARE(folderPrint(folder), before);
     }
@@ -177,7 +186,10 @@ void TestBadFiles::aFullDiskLosesNothing()
     w.type("TxtCity", QStringLiteral("C"));
     w.save();
     QVERIFY(w.dialogs.ended());
-    QCOMPARE(w.dialogs.texts(), QStringList{"Run-time error '13':\n\ndatabase or disk is full"});
+    QCOMPARE(w.dialogs.texts(),
+        QStringList{"The directory file could not be written: the disk is full.\n\ndatabase or disk is full"});
+    QCOMPARE(w.dialogs.last().icon, ui::Icon::Critical);
+    QCOMPARE(w.dialogs.last().title, QCoreApplication::applicationName());
     Module1::CloseDatabase();
 
     QCOMPARE(w.db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));

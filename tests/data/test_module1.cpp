@@ -1,5 +1,5 @@
-#include "module1/Module1.h"
 #include "data/Queries.h"
+#include "module1/Module1.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 #include "ui/Application.h"
@@ -71,7 +71,8 @@ void TestModule1::otherFailuresShowTheirNumber()
     Module1::OpenDatabase();
     QVERIFY(!Module1::OpenRecordset(Query::select(QStringLiteral("SELECT Nope FROM MstReco"))).has_value());
     QVERIFY(!dialogs.ended());
-    QCOMPARE(dialogs.last().text, QStringLiteral("no such column: Nope"));
+    QCOMPARE(dialogs.last().text,
+        QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\nno such column: Nope"));
     QCOMPARE(dialogs.last().title, QStringLiteral("1"));
     QCOMPARE(dialogs.last().icon, ui::Icon::Critical);
 }
@@ -86,8 +87,11 @@ void TestModule1::unhandledErrorsAreShownAndEndTheProgram()
     QVERIFY(!ui::runEvent([&] { Module1::FillCombo(list, Query::select(QStringLiteral("SELEC")), QString()); }));
     QVERIFY(dialogs.ended());
     QCOMPARE(dialogs.exitCode(), 1);
-    QVERIFY(dialogs.last().text.startsWith(QStringLiteral("Run-time error '1':")));
-    QVERIFY(dialogs.last().text.contains(QStringLiteral("syntax error")));
+    QCOMPARE(dialogs.last().text,
+        QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\n"
+                       "near \"SELEC\": syntax error"));
+    QCOMPARE(dialogs.last().icon, ui::Icon::Critical);
+    QCOMPARE(dialogs.last().title, QCoreApplication::applicationName());
 }
 
 void TestModule1::fillComboPutsPromptFirst_data()

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <sqlite3.h>
+
 // The record layer against a real SQLite file.
 class TestRecordset : public QObject {
     Q_OBJECT
@@ -22,6 +24,8 @@ private Q_SLOTS:
     void readingPastTheLastRowFails();
     void errorsCarryNumberAndDescription_data();
     void errorsCarryNumberAndDescription();
+    void failuresSayWhatWasBeingDone_data();
+    void failuresSayWhatWasBeingDone();
     void notADatabaseIsRefusedAtOpen();
     void comparisonIgnoresTrailingSpacesAndKeepsCase();
     void textAndNumbersRoundTripExactly();
@@ -246,6 +250,111 @@ void TestRecordset::errorsCarryNumberAndDescription()
         QCOMPARE(error.number(), number);
         QCOMPARE(error.description(), description);
     }
+}
+
+void TestRecordset::failuresSayWhatWasBeingDone_data()
+{
+    QTest::addColumn<QString>("operation");
+    // What stands in the way: nothing, a file that may not be written, or another program's
+    // connection writing or reading the file.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<RecordError::Action>("action");
+    QTest::addColumn<QString>("description");
+    using Action = RecordError::Action;
+    const QString readOnly = QStringLiteral("attempt to write a readonly database");
+    const QString locked = QStringLiteral("database is locked");
+    QTest::newRow("a query") << "query"
+                             << "" << qint64(1) << Action::Read << "no such column: Nope";
+    QTest::newRow("reading past the last row")
+        << "read past the end"
+        << "" << RecordError::NoCurrentRecord << Action::Read << "There is no current record.";
+    QTest::newRow("reading an unknown field")
+        << "read an unknown field"
+        << "" << RecordError::UnknownField << Action::Read << "The record has no field named Nope.";
+    QTest::newRow("reading past the last field")
+        << "read past the last field"
+        << "" << RecordError::UnknownField << Action::Read << "The record has no field number 99.";
+    QTest::newRow("assigning an unknown field")
+        << "assign an unknown field"
+        << "" << RecordError::UnknownField << Action::Write << "The record has no field named Nope.";
+    QTest::newRow("changing a query's rows") << "change a query's rows"
+                                             << "" << RecordError::NotUpdatable << Action::Write
+                                             << "These records were read for showing only and cannot be changed.";
+    QTest::newRow("adding a row") << "add a row"
+                                  << "read-only" << qint64(SQLITE_READONLY) << Action::Write << readOnly;
+    QTest::newRow("changing a row") << "change a row"
+                                    << "read-only" << qint64(SQLITE_READONLY) << Action::Write << readOnly;
+    QTest::newRow("beginning a save") << "save"
+                                      << "writer" << qint64(SQLITE_BUSY) << Action::Write << locked;
+    QTest::newRow("ending a save") << "save"
+                                   << "reader" << qint64(SQLITE_BUSY) << Action::Write << locked;
+}
+
+// What failed is told apart from why: a refused write says it was writing.
+void TestRecordset::failuresSayWhatWasBeingDone()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, file);
+    QFETCH(qint64, number);
+    QFETCH(RecordError::Action, action);
+    QFETCH(QString, description);
+    TestDatabase db;
+    db.create();
+    db.addRecord({{"Id", 1}, {"Nm", "A "}});
+    if (file == "read-only")
+        QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner));
+    Connection connection;
+    connection.open(db.path());
+    connection.run(QStringLiteral("PRAGMA busy_timeout = 0"));
+    if (file == "writer") {
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (file == "reader") {
+        db.exec(QStringLiteral("BEGIN"));
+        db.exec(QStringLiteral("SELECT count(*) FROM MstReco"));
+    }
+    try {
+        if (operation == "query") {
+            connection.execute(Query::select(QStringLiteral("SELECT Nope FROM MstReco")));
+        } else if (operation == "read past the end") {
+            Recordset rows = connection.execute(Queries::newestRecord());
+            rows.moveNext();
+            rows.value(QStringLiteral("Nm"));
+        } else if (operation == "read an unknown field") {
+            connection.execute(Queries::newestRecord()).value(QStringLiteral("Nope"));
+        } else if (operation == "read past the last field") {
+            connection.execute(Queries::newestRecord()).value(99);
+        } else if (operation == "assign an unknown field") {
+            Recordset add = connection.execute(Queries::appendRecord());
+            add.addNew();
+            add.setValue(QStringLiteral("Nope"), 1);
+        } else if (operation == "change a query's rows") {
+            Recordset rows = connection.execute(Queries::newestRecord());
+            rows.setValue(QStringLiteral("Nm"), QStringLiteral("B "));
+            rows.update();
+        } else if (operation == "add a row") {
+            Recordset add = connection.execute(Queries::appendRecord());
+            add.addNew();
+            add.setValue(QStringLiteral("Id"), 2);
+            add.update();
+        } else if (operation == "change a row") {
+            Recordset row = connection.execute(Queries::recordBySerialNumber(1));
+            row.setValue(QStringLiteral("Nm"), QStringLiteral("B "));
+            row.update();
+        } else {
+            Connection::Transaction save(connection);
+            connection.write(QStringLiteral("UPDATE MstReco SET Nm = 'B '"));
+            save.commit();
+        }
+        QFAIL("the operation must fail");
+    } catch (const RecordError& error) {
+        QCOMPARE(error.number(), number);
+        QCOMPARE(error.action(), action);
+        QCOMPARE(error.description(), description);
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(Id || Nm) FROM MstReco")).toString(), QStringLiteral("1A "));
+    if (file == "writer" || file == "reader")
+        db.exec(QStringLiteral("ROLLBACK"));
 }
 
 void TestRecordset::notADatabaseIsRefusedAtOpen()
