@@ -166,6 +166,9 @@ void Connection::applySessionSettings()
     // A kept statement is planned once: without this, SQLite plans a query with LIKE anew for
     // every new pattern, on every key typed. No query here needs a plan made for its values.
     sqlite3_db_config(handleOf(m_db), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
+    // A quoted name that names no column is an error, not the string of that name: a query on a
+    // column the file lacks must fail, not match its own name.
+    sqlite3_db_config(handleOf(m_db), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
 }
 
 // Builds the new database beside its final name and moves it there whole, so that an
