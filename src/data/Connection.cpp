@@ -147,6 +147,7 @@ void Connection::open(const QString& path)
 }
 
 // A file shorter than its header says lost its end: refuse it before anything reads or writes there.
+// SQLite itself refuses only a file short of a whole page; a cut inside the last page reads as zeros.
 void Connection::refuseTruncated(const QString& path)
 {
     QSqlQuery count = run(QStringLiteral("PRAGMA page_count"));
@@ -154,7 +155,7 @@ void Connection::refuseTruncated(const QString& path)
     if (!count.next() || !size.next())
         return;
     if (count.value(0).toLongLong() * size.value(0).toLongLong() > QFileInfo(path).size())
-        throw RecordError(SqlError::Corrupt, QStringLiteral("database disk image is malformed"));
+        throw RecordError(SqlError::Corrupt, QStringLiteral("the database file is shorter than its header says"));
 }
 
 void Connection::applySessionSettings()

@@ -14,6 +14,7 @@ namespace {
 enum class Damage {
     NotADatabase,
     Truncated,
+    CutInItsLastPage,
     Empty,
     NoTables,
     ReadOnlyFile,
@@ -57,6 +58,16 @@ void damage(TestDatabase& db, Damage kind)
             db.addRecord({{"Id", i}, {"Nm", QStringLiteral("N%1 ").arg(i)}, {"Addres", QString(300, u'x')}});
         const qint64 size = QFileInfo(db.path()).size();
         QVERIFY(QFile::resize(db.path(), size / 2));
+        break;
+    }
+    case Damage::CutInItsLastPage: {
+        db.addRecord({{"Id", 1}, {"Nm", "KEPT "}});
+        // Written last, the photo fills the file's last pages, which neither the opening nor the
+        // Entry window's start reads.
+        db.exec(QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (1, randomblob(20000), 20000)"));
+        // Less than a page lost: SQLite itself takes the file and reads the lost bytes as zeros.
+        const qint64 size = QFileInfo(db.path()).size();
+        QVERIFY(QFile::resize(db.path(), size - 512));
         break;
     }
     case Damage::Empty:
@@ -105,6 +116,10 @@ void TestBadFiles::leavesABadFileAlone_data()
     QTest::newRow("truncated") << Damage::Truncated << false
                                << "Run-time error '11':\n\ndatabase disk image is malformed"
                                << "";
+    QTest::newRow("cut inside its last page")
+        << Damage::CutInItsLastPage << false
+        << "Run-time error '11':\n\nthe database file is shorter than its header says"
+        << "";
     QTest::newRow("empty file") << Damage::Empty << false << "no such table: MstReco DataBase Not Attached"
                                 << "System Close";
     QTest::newRow("no tables") << Damage::NoTables << false << "no such table: MstReco DataBase Not Attached"

@@ -371,7 +371,7 @@ void TestFrmSearchUpdate::opensFromTheEntryWindowOnce()
             count += qobject_cast<FrmSearchUpdate*>(w) && w->isVisible();
         return count;
     };
-    QTest::mouseClick(entry.control<QPushButton>("CmdSearchUpdate"), Qt::LeftButton);
+    entry.click("CmdSearchUpdate");
     QCOMPARE(searchWindows(), 1);
     QTest::keyClick(entry.window.get(), Qt::Key_F3);
     QCOMPARE(searchWindows(), 1);
