@@ -181,10 +181,9 @@ void TestBadFiles::aFullDiskLosesNothing()
             db.addRecord({{"Id", i}, {"Nm", QStringLiteral("OLD%1 ").arg(i)}, {"Addres", "A "}});
     });
     // The file may not grow: the next page written fails as a full disk does.
-    QSqlQuery pages(Module1::DbConnection().database());
-    QVERIFY(pages.exec(QStringLiteral("PRAGMA page_count")) && pages.next());
-    QSqlQuery limit(Module1::DbConnection().database());
-    QVERIFY(limit.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.value(0).toInt())));
+    QSqlQuery pages = Module1::DbConnection().run(QStringLiteral("PRAGMA page_count"));
+    QVERIFY(pages.next());
+    Module1::DbConnection().run(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.value(0).toInt()));
 
     w.chooseSalutation(1);
     w.type("TxtName", QStringLiteral("NEW"));
