@@ -1,6 +1,7 @@
 #include "support/EntryWindow.h"
 #include "support/SearchWindow.h"
 #include "ui/ComboBox.h"
+#include "ui/HindiFont.h"
 #include "ui/ListBox.h"
 #include "ui/ListView.h"
 
@@ -77,12 +78,12 @@ void TestFrmSearchUpdate::opensInTheHindiFontMode()
 
     for (const char* name : {"cmbCategory1", "CmbInit", "TxtName", "TxtAdd", "TxtState", "TxtLast", "LstVwEdCd",
              "cmbState", "List_month"}) {
-        QCOMPARE(w.control(name)->font().family(), QStringLiteral("Kruti Dev 010"));
+        QCOMPARE(w.control(name)->font().family(), ui::KrutiDevFamily);
         QCOMPARE(w.control(name)->font().pointSizeF(), 12.0);
     }
     QVERIFY(w.control("cmbCategory1")->font().bold());
     for (const char* name : {"TxtEmail", "TxtPin", "TxtGoTo"})
-        QVERIFY(w.control(name)->font().family() != QStringLiteral("Kruti Dev 010"));
+        QVERIFY(w.control(name)->font().family() != ui::KrutiDevFamily);
 }
 
 void TestFrmSearchUpdate::choosingACategoryFillsSubCategoriesAndResets()
