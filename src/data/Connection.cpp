@@ -263,6 +263,7 @@ void Connection::requireSameSqlite(const QString& driverSource, const QString& l
 }
 
 // A file shorter than its header says lost its end: refuse it before anything reads or writes there.
+// SQLite itself refuses only a file short of a whole page; a cut inside the last page reads as zeros.
 void Connection::refuseTruncated(const QString& path)
 {
     QSqlQuery count = run(QStringLiteral("PRAGMA page_count"));
@@ -270,7 +271,7 @@ void Connection::refuseTruncated(const QString& path)
     if (!count.next() || !size.next())
         return;
     if (count.value(0).toLongLong() * size.value(0).toLongLong() > QFileInfo(path).size())
-        throw RecordError(SqlError::Corrupt, QStringLiteral("database disk image is malformed"));
+        throw RecordError(SqlError::Corrupt, QStringLiteral("the database file is shorter than its header says"));
 }
 
 void Connection::applySessionSettings()
@@ -282,6 +283,9 @@ void Connection::applySessionSettings()
     // A kept statement is planned once: without this, SQLite plans a query with LIKE anew for
     // every new pattern, on every key typed. No query here needs a plan made for its values.
     sqlite3_db_config(handleOf(m_db), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
+    // A quoted name that names no column is an error, not the string of that name: a query on a
+    // column the file lacks must fail, not match its own name.
+    sqlite3_db_config(handleOf(m_db), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
 }
 
 // Builds the new database beside its final name and moves it there whole, so that an

@@ -53,8 +53,6 @@ public:
     // The failure SQLite reported with code on this connection.
     RecordError sqliteError(int code) const;
 
-    QSqlDatabase& database() { return m_db; }
-
     // A write transaction, begun at once so that no other program writes in between; rolled
     // back unless committed.
     class Transaction {

@@ -1,5 +1,7 @@
 #include "data/Queries.h"
 
+#include "data/SqlText.h"
+
 Query Queries::largestSerialNumber()
 {
     return Query::select(QStringLiteral("SELECT MAX(Id) AS Id FROM MstReco"));
@@ -115,7 +117,7 @@ Query suggestions(const QString& column, const QString& beginning)
             " ORDER BY %1 COLLATE BINARY LIMIT 1)"
             " FROM Candidates WHERE substr(Candidates.Value, 1, length(?)) = ?)"
             " SELECT DISTINCT Value COLLATE RTRIM AS %1 FROM Candidates WHERE Value LIKE ? ORDER BY %1")
-            .arg(column),
+            .arg(Sql::identifier(column)),
         {fixed, fixed, fixed, pattern});
 }
 

@@ -4,6 +4,7 @@
 #include "data/Messages.h"
 #include "data/RecordError.h"
 #include "data/SqlError.h"
+#include "data/SqlText.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -21,10 +22,10 @@ QString selectText(const Query& query)
     case Query::Kind::Select:
         return query.text;
     case Query::Kind::TableRows:
-        return QStringLiteral("SELECT rowid, * FROM %1 WHERE %2").arg(query.table, query.text);
+        return QStringLiteral("SELECT rowid, * FROM %1 WHERE %2").arg(Sql::identifier(query.table), query.text);
     case Query::Kind::TableAppend:
         // Names the columns without reading a single row.
-        return QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(query.table);
+        return QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(Sql::identifier(query.table));
     }
     return {};
 }
@@ -292,7 +293,7 @@ void Recordset::update()
     QStringList columns;
     QVariantList binds;
     for (const auto& [i, value] : m_pending) {
-        columns.append(m_names[i]);
+        columns.append(Sql::identifier(m_names[i]));
         binds.append(value);
     }
 
@@ -300,10 +301,11 @@ void Recordset::update()
     if (m_adding) {
         QString text;
         if (columns.isEmpty()) {
-            text = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table);
+            text = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Sql::identifier(m_table));
         } else {
             const QString marks = QStringLiteral("?,").repeated(columns.size()).chopped(1);
-            text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, columns.join(u','), marks);
+            text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(Sql::identifier(m_table), columns.join(u','), marks);
         }
         const QSqlQuery done = m_connection->write(text, binds);
         // The new row joins the snapshot and becomes its current row.
@@ -320,7 +322,8 @@ void Recordset::update()
             assignments.append(name + QStringLiteral(" = ?"));
         binds.append(m_rowIds[std::size_t(m_position)]);
         m_connection->write(
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m_table, assignments.join(u',')), binds);
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Sql::identifier(m_table), assignments.join(u',')),
+            binds);
         for (const auto& [i, value] : m_pending)
             m_cells[std::size_t(m_position) * std::size_t(width) + std::size_t(i)] = variantCell(value);
     }

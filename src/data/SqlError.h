@@ -11,7 +11,6 @@ constexpr qint64 Misuse = 21;
 constexpr qint64 CantOpen = 14;
 constexpr qint64 ReadOnly = 8;
 constexpr qint64 Corrupt = 11;
-constexpr qint64 ReadOnly = 8;
 constexpr qint64 Interrupt = 9;
 
 // The record layer's error for a failure SQLite reported: its result code and message, or the

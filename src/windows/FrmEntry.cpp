@@ -146,8 +146,7 @@ void FrmEntry::Form_Load()
 {
     Module1::OpenDatabase();
     ShowLastRecord();
-    if (FontMode != FontModes::Hindi)
-        Module1::FillCombo(*CmbInit, Queries::latinSalutations(), FontModes::LatinPrompt);
+    Module1::FillCombo(*CmbInit, Queries::latinSalutations(), FontModes::LatinPrompt);
 }
 
 bool FrmEntry::ValidateEntry()

@@ -14,6 +14,7 @@ namespace {
 enum class Damage {
     NotADatabase,
     Truncated,
+    CutInItsLastPage,
     Empty,
     NoTables,
     ReadOnlyFile,
@@ -57,6 +58,16 @@ void damage(TestDatabase& db, Damage kind)
             db.addRecord({{"Id", i}, {"Nm", QStringLiteral("N%1 ").arg(i)}, {"Addres", QString(300, u'x')}});
         const qint64 size = QFileInfo(db.path()).size();
         QVERIFY(QFile::resize(db.path(), size / 2));
+        break;
+    }
+    case Damage::CutInItsLastPage: {
+        db.addRecord({{"Id", 1}, {"Nm", "KEPT "}});
+        // Written last, the photo fills the file's last pages, which neither the opening nor the
+        // Entry window's start reads.
+        db.exec(QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (1, randomblob(20000), 20000)"));
+        // Less than a page lost: SQLite itself takes the file and reads the lost bytes as zeros.
+        const qint64 size = QFileInfo(db.path()).size();
+        QVERIFY(QFile::resize(db.path(), size - 512));
         break;
     }
     case Damage::Empty:
@@ -108,6 +119,10 @@ void TestBadFiles::leavesABadFileAlone_data()
     QTest::newRow("truncated")
         << Damage::Truncated << false
         << "The directory file could not be opened: the file is damaged.\n\ndatabase disk image is malformed"
+        << "";
+    QTest::newRow("cut inside its last page")
+        << Damage::CutInItsLastPage << false
+        << "The directory file could not be opened: the file is damaged.\n\nthe database file is shorter than its header says"
         << "";
     QTest::newRow("empty file") << Damage::Empty << false << "no such table: MstReco DataBase Not Attached"
                                 << "System Close";
@@ -175,10 +190,9 @@ void TestBadFiles::aFullDiskLosesNothing()
             db.addRecord({{"Id", i}, {"Nm", QStringLiteral("OLD%1 ").arg(i)}, {"Addres", "A "}});
     });
     // The file may not grow: the next page written fails as a full disk does.
-    QSqlQuery pages(Module1::DbConnection().database());
-    QVERIFY(pages.exec(QStringLiteral("PRAGMA page_count")) && pages.next());
-    QSqlQuery limit(Module1::DbConnection().database());
-    QVERIFY(limit.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.value(0).toInt())));
+    QSqlQuery pages = Module1::DbConnection().run(QStringLiteral("PRAGMA page_count"));
+    QVERIFY(pages.next());
+    Module1::DbConnection().run(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.value(0).toInt()));
 
     w.chooseSalutation(1);
     w.type("TxtName", QStringLiteral("NEW"));

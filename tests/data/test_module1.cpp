@@ -8,12 +8,29 @@
 #include "ui/ListView.h"
 #include "ui/TextBox.h"
 
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Every new connection starts without syncing, as under an SQLite built with a weaker default
+// than Debian's (FULL): the program must not depend on the library's default.
+int startUnsynced(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    return sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+}
+
+} // namespace
 
 class TestModule1 : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void openDatabaseCreatesTheFileInTheDataFolder();
+    void savesSurviveAPowerCut_data();
+    void savesSurviveAPowerCut();
     void emptyQueryRunsNothing();
     void missingTableEndsTheProgram();
     void otherFailuresShowTheirNumber();
@@ -34,6 +51,30 @@ void TestModule1::openDatabaseCreatesTheFileInTheDataFolder()
     // A second window's start-up reuses the open connection.
     Module1::OpenDatabase();
     QVERIFY(Module1::DbConnection().isOpen());
+}
+
+void TestModule1::savesSurviveAPowerCut_data()
+{
+    QTest::addColumn<QString>("pragma");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("every commit synced to the disk") << "synchronous"
+                                                     << "2";
+    QTest::newRow("rollback journal") << "journal_mode"
+                                      << "delete";
+}
+
+void TestModule1::savesSurviveAPowerCut()
+{
+    QFETCH(QString, pragma);
+    QFETCH(QString, value);
+    const auto entry = reinterpret_cast<void (*)()>(startUnsynced);
+    QCOMPARE(sqlite3_auto_extension(entry), SQLITE_OK);
+    const auto restore = qScopeGuard([entry] { sqlite3_cancel_auto_extension(entry); });
+    TestDatabase db;
+    Module1::OpenDatabase();
+    QSqlQuery setting = Module1::DbConnection().run(QStringLiteral("PRAGMA ") + pragma);
+    QVERIFY(setting.next());
+    QCOMPARE(setting.value(0).toString(), value);
 }
 
 void TestModule1::emptyQueryRunsNothing()

@@ -2,6 +2,7 @@
 #include "data/Queries.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
+#include "data/SqlText.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -31,6 +32,10 @@ private Q_SLOTS:
     void textAndNumbersRoundTripExactly();
     void hotQueriesUseIndexes_data();
     void hotQueriesUseIndexes();
+    void identifierNamesExactlyTheName_data();
+    void identifierNamesExactlyTheName();
+    void tablesOfAnyNameTakeAndChangeRows_data();
+    void tablesOfAnyNameTakeAndChangeRows();
 };
 
 void TestRecordset::firstStartCreatesTheDatabase()
@@ -455,6 +460,77 @@ void TestRecordset::hotQueriesUseIndexes()
         QVERIFY2(detail.contains(QStringLiteral("USING COVERING INDEX")), qPrintable(detail));
         QVERIFY2(!detail.contains(QStringLiteral("TEMP B-TREE")), qPrintable(detail));
     }
+}
+
+void TestRecordset::identifierNamesExactlyTheName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << "MstNotes"
+                           << "\"MstNotes\"";
+    QTest::newRow("a quote inside") << "Say \"Hi\" now"
+                                    << "\"Say \"\"Hi\"\" now\"";
+    QTest::newRow("quotes at both ends") << "\"x\""
+                                         << "\"\"\"x\"\"\"";
+    QTest::newRow("keyword") << "Order"
+                             << "\"Order\"";
+    QTest::newRow("a name that ends the statement") << "x; DROP TABLE MstReco"
+                                                    << "\"x; DROP TABLE MstReco\"";
+}
+
+// SQLite reads the quoted text back as the very name: a table made under it is stored under it.
+void TestRecordset::identifierNamesExactlyTheName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QCOMPARE(Sql::identifier(name), text);
+    TestDatabase db;
+    db.create();
+    Connection connection;
+    connection.open(db.path());
+    try {
+        connection.run(QStringLiteral("CREATE TABLE %1 (x)").arg(Sql::identifier(name)));
+    } catch (const RecordError& error) {
+        QFAIL(qPrintable(error.description()));
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"), {name}).toInt(), 1);
+}
+
+void TestRecordset::tablesOfAnyNameTakeAndChangeRows_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("keywords") << "Order"
+                              << "Group";
+    QTest::newRow("a quote and spaces") << "Sales \"2024\""
+                                        << "Unit Price";
+}
+
+void TestRecordset::tablesOfAnyNameTakeAndChangeRows()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    TestDatabase db;
+    db.create();
+    Connection connection;
+    connection.open(db.path());
+    try {
+        connection.run(QStringLiteral("CREATE TABLE %1 (%2)").arg(Sql::identifier(table), Sql::identifier(column)));
+        Recordset add = connection.execute(Query::appendTo(table));
+        QCOMPARE(add.fieldNames(), QStringList{column});
+        add.addNew();
+        add.setValue(column, 5);
+        add.update();
+        Recordset row = connection.execute(Query::rowsOf(table, Sql::identifier(column) + QStringLiteral(" = ?"), {5}));
+        QCOMPARE(row.recordCount(), 1);
+        row.setValue(column, 6);
+        row.update();
+    } catch (const RecordError& error) {
+        QFAIL(qPrintable(error.description()));
+    }
+    const QList<QVariantMap> rows = db.rows(QStringLiteral("SELECT * FROM %1").arg(Sql::identifier(table)));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value(column).toInt(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestRecordset)

@@ -2,6 +2,7 @@
 #include "support/EntryWindow.h"
 #include "support/SearchWindow.h"
 #include "ui/ComboBox.h"
+#include "ui/HindiFont.h"
 #include "ui/ListBox.h"
 #include "ui/ListView.h"
 
@@ -80,12 +81,12 @@ void TestFrmSearchUpdate::opensInTheHindiFontMode()
 
     for (const char* name : {"cmbCategory1", "CmbInit", "TxtName", "TxtAdd", "TxtState", "TxtLast", "LstVwEdCd",
              "cmbState", "List_month"}) {
-        QCOMPARE(w.control(name)->font().family(), QStringLiteral("Kruti Dev 010"));
+        QCOMPARE(w.control(name)->font().family(), ui::KrutiDevFamily);
         QCOMPARE(w.control(name)->font().pointSizeF(), 12.0);
     }
     QVERIFY(w.control("cmbCategory1")->font().bold());
     for (const char* name : {"TxtEmail", "TxtPin", "TxtGoTo"})
-        QVERIFY(w.control(name)->font().family() != QStringLiteral("Kruti Dev 010"));
+        QVERIFY(w.control(name)->font().family() != ui::KrutiDevFamily);
 }
 
 void TestFrmSearchUpdate::choosingACategoryFillsSubCategoriesAndResets()
@@ -374,7 +375,7 @@ void TestFrmSearchUpdate::opensFromTheEntryWindowOnce()
             count += qobject_cast<FrmSearchUpdate*>(w) && w->isVisible();
         return count;
     };
-    QTest::mouseClick(entry.control<QPushButton>("CmdSearchUpdate"), Qt::LeftButton);
+    entry.click("CmdSearchUpdate");
     QCOMPARE(searchWindows(), 1);
     QTest::keyClick(entry.window.get(), Qt::Key_F3);
     QCOMPARE(searchWindows(), 1);
@@ -411,7 +412,7 @@ void TestFrmSearchUpdate::exitEndsTheProgram()
 void TestFrmSearchUpdate::cityListThatCannotBeReadSaysWhy()
 {
     SearchWindow w(fillDirectory);
-    QVERIFY(QSqlQuery(Module1::DbConnection().database()).exec(QStringLiteral("PRAGMA busy_timeout = 0")));
+    Module1::DbConnection().run(QStringLiteral("PRAGMA busy_timeout = 0"));
     w.db.exec(QStringLiteral("BEGIN EXCLUSIVE"));
     w.type("TxtCity", QStringLiteral("y"));
     w.db.exec(QStringLiteral("ROLLBACK"));
