@@ -278,8 +278,10 @@ void Connection::applySessionSettings()
 {
     // Kruti Dev text: a small and a capital letter are different letters, also for LIKE.
     run(QStringLiteral("PRAGMA case_sensitive_like = ON"));
-    // A record reported saved survives a power cut.
-    run(QStringLiteral("PRAGMA synchronous = FULL"));
+    // A record reported saved survives a power cut: EXTRA also syncs the folder once the journal
+    // is deleted, without which a power cut soon after a commit can bring the journal back and
+    // roll the commit back.
+    run(QStringLiteral("PRAGMA synchronous = EXTRA"));
     // A kept statement is planned once: without this, SQLite plans a query with LIKE anew for
     // every new pattern, on every key typed. No query here needs a plan made for its values.
     sqlite3_db_config(handleOf(m_db), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);

@@ -57,8 +57,9 @@ void TestModule1::savesSurviveAPowerCut_data()
 {
     QTest::addColumn<QString>("pragma");
     QTest::addColumn<QString>("value");
+    // EXTRA: the journal's deletion synced too.
     QTest::newRow("every commit synced to the disk") << "synchronous"
-                                                     << "2";
+                                                     << "3";
     QTest::newRow("rollback journal") << "journal_mode"
                                       << "delete";
 }
