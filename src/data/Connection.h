@@ -35,6 +35,8 @@ public:
     static void requireSameSqlite(const QString& driverSource, const QString& linkedSource);
     void close();
     bool isOpen() const;
+    // Opened for reading only: the file or its folder may not be written.
+    bool isReadOnly() const { return m_readOnly; }
 
     // Runs a query and returns the snapshot of its rows. Throws RecordError.
     Recordset execute(const Query& query);

@@ -101,6 +101,41 @@ QString unexpected(const QString& message)
     return withDetail(QStringLiteral("The program met an unexpected error."), message);
 }
 
+std::optional<QString> refusedWrite(const QString& what, const RecordError& error)
+{
+    if (error.number() < 0 || ownFailure(error.number()))
+        return std::nullopt;
+    QString advice;
+    switch (error.number() & 0xff) {
+    case SQLITE_FULL:
+        advice = QStringLiteral("the disk is full. Make room on the disk, then try again.");
+        break;
+    case SQLITE_READONLY:
+        advice = QStringLiteral("the directory file or its folder is read-only. Make them writable, then try again.");
+        break;
+    case SQLITE_CANTOPEN:
+        advice
+            = QStringLiteral("the folder of the directory file may not be written. Make it writable, then try again.");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        advice = QStringLiteral("another program is writing to the directory file. Wait a moment, then try again.");
+        break;
+    case SQLITE_IOERR:
+        advice = QStringLiteral("the disk reported an error. Check the disk, then try again.");
+        break;
+    default:
+        return std::nullopt;
+    }
+    return withDetail(
+        QStringLiteral("%1: %2\nWhat you typed is still in the window.").arg(what, advice), error.description());
+}
+
+QString readOnlyFile()
+{
+    return QStringLiteral("The directory file is read-only: records can be found and shown, but not saved.");
+}
+
 QString suggestionsUnread()
 {
     return QStringLiteral("The suggestions could not be read from the directory file.");

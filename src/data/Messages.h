@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The words of every unexpected-error message the program shows, in one place. They live in the
 // lowest layer so that every layer above can use them.
 namespace Messages {
@@ -22,6 +24,13 @@ QString failure(const RecordError& error);
 
 // A failure from outside the record layer, with its own message underneath when it has one.
 QString unexpected(const QString& message);
+
+// What the disk refused to write, and what the user can do about it; nothing when the failure is
+// no such refusal. what says what was not done ("The record was not saved").
+std::optional<QString> refusedWrite(const QString& what, const RecordError& error);
+
+// Said once at start when the file may only be read.
+QString readOnlyFile();
 
 // The suggestion lists under the City and State fields.
 QString suggestionsUnread();

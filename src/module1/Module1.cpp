@@ -71,6 +71,27 @@ void OpenDatabase()
     } catch (const RecordError& error) {
         throw error.during(RecordError::Action::Open);
     }
+    if (connection.isReadOnly())
+        ui::showMessage({.text = Messages::readOnlyFile(), .icon = ui::Icon::Information});
+}
+
+bool CanWrite()
+{
+    return DbConnection().isOpen() && !DbConnection().isReadOnly();
+}
+
+bool WriteOrExplain(const QString& what, const std::function<void()>& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const RecordError& error) {
+        const std::optional<QString> refusal = Messages::refusedWrite(what, error);
+        if (!refusal)
+            throw;
+        ui::showMessage({.text = *refusal, .icon = ui::Icon::Exclamation});
+        return false;
+    }
 }
 
 void CloseDatabase()

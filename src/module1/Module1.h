@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -24,8 +25,17 @@ extern Query SqlText;
 
 Connection& DbConnection();
 
-// Opens the operator's database file, creating it on first start. Reuses an open connection.
+// Opens the operator's database file, creating it on first start, and says once when it may only
+// be read. Reuses an open connection.
 void OpenDatabase();
+
+// Whether the open file takes saves.
+bool CanWrite();
+
+// Runs a write that the disk may refuse (a full disk, a file made read-only, another program
+// holding the file past the wait): a refusal is shown with what to do, nothing of the write stays,
+// and the result is false. Any other failure passes on. what says what was not done.
+bool WriteOrExplain(const QString& what, const std::function<void()>& write);
 
 // Runs a query. A query naming a table the file lacks shows "... DataBase Not Attached" and
 // ends the program; any other failure is told in plain words under its number as the title,

@@ -145,6 +145,7 @@ void FrmEntry::connectHandlers()
 void FrmEntry::Form_Load()
 {
     Module1::OpenDatabase();
+    CmdSave->setEnabled(Module1::CanWrite());
     ShowLastRecord();
     Module1::FillCombo(*CmbInit, Queries::latinSalutations(), FontModes::LatinPrompt);
 }

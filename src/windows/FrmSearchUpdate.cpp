@@ -249,6 +249,7 @@ void FrmSearchUpdate::Form_Load()
     FontMode.clear();
     ApplyHindiFonts();
     Module1::OpenDatabase();
+    offerSaving(true, false);
     ShowLastRecord();
     Module1::FillCombo(*cmbCategory1, Queries::categories(), FontModes::HindiPrompt);
     Module1::FillCombo(*CmbInit, Queries::hindiSalutations(), FontModes::HindiPrompt);
@@ -284,6 +285,13 @@ void FrmSearchUpdate::cmbCategory1_Click()
 void FrmSearchUpdate::CmdBack1_Click()
 {
     ui::endApplication();
+}
+
+// A file that may only be read offers neither.
+void FrmSearchUpdate::offerSaving(bool save, bool update)
+{
+    Comm_Save->setEnabled(save && Module1::CanWrite());
+    CmdUpdate->setEnabled(update && Module1::CanWrite());
 }
 
 void FrmSearchUpdate::EnterNumber()
@@ -336,8 +344,7 @@ void FrmSearchUpdate::RecordNotFound()
 {
     ui::showMessage({.text = QStringLiteral("Record Not Found !"), .icon = ui::Icon::Critical});
     TxtGoTo->setFocus();
-    Comm_Save->setEnabled(true);
-    CmdUpdate->setEnabled(false);
+    offerSaving(true, false);
 }
 
 void FrmSearchUpdate::LoadRecord(qint32 serialNumber)
@@ -350,8 +357,7 @@ void FrmSearchUpdate::LoadRecord(qint32 serialNumber)
         RecordNotFound();
         return;
     }
-    Comm_Save->setEnabled(false);
-    CmdUpdate->setEnabled(true);
+    offerSaving(false, true);
 
     // Choosing the record's category refills the sub-categories and keeps the window.
     const QScopedValueRollback showing(m_showingRecord, true);
@@ -418,8 +424,7 @@ void FrmSearchUpdate::Comm_Save_Click()
     Module1::ClearControls(*this);
     CmbInit->setFocus();
     ShowLastRecord();
-    Comm_Save->setEnabled(true);
-    CmdUpdate->setEnabled(false);
+    offerSaving(true, false);
 }
 
 void FrmSearchUpdate::CmdUpdate_Click()
@@ -444,10 +449,13 @@ void FrmSearchUpdate::CmdUpdate_Click()
         ui::showMessage({.text = QStringLiteral("Record Not Found !"), .icon = ui::Icon::Critical});
         TxtGoTo->setFocus();
     } else {
-        Comm_Save->setEnabled(true);
-        CmdUpdate->setEnabled(false);
+        offerSaving(true, false);
         RecordFields::writeFields(*this, RecordFields::Search, *record);
-        record->update();
+        // A refused update keeps the window as typed, for another try.
+        if (!Module1::WriteOrExplain(QStringLiteral("The record was not updated"), [&] { record->update(); })) {
+            offerSaving(false, true);
+            return;
+        }
 
         Module1::SqlText = Queries::photoOf(*serialNumber);
         const std::optional<Recordset> photo = Module1::OpenRecordset(Module1::SqlText);

@@ -51,6 +51,8 @@ private:
     // Rounds a number read from text to a serial number and shows that record.
     void LoadRecordNear(double value);
     void RecordNotFound();
+    // Enables Save and Update as the window offers them.
+    void offerSaving(bool save, bool update);
     void EnterNumber();
 
     void cmbState_Click();

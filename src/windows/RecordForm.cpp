@@ -1,8 +1,8 @@
 #include "windows/RecordForm.h"
 
 #include "data/Conversions.h"
-#include "module1/Module1.h"
 #include "data/Queries.h"
+#include "module1/Module1.h"
 
 #include "ui/ComboBox.h"
 #include "ui/TextBox.h"
@@ -59,18 +59,22 @@ std::optional<qint32> nextSerialNumber()
 
 std::optional<qint32> RecordForm::AddRecord(const std::function<void(Recordset&)>& fill)
 {
-    Connection::Transaction write(Module1::DbConnection());
-    const std::optional<qint32> newNumber = nextSerialNumber();
-    if (!newNumber)
-        return std::nullopt;
-    Module1::SqlText = Queries::appendRecord();
-    std::optional<Recordset> saveSet = Module1::OpenRecordset(Module1::SqlText);
-    if (!saveSet)
-        return std::nullopt;
-    saveSet->addNew();
-    saveSet->setValue(QStringLiteral("Id"), *newNumber);
-    fill(*saveSet);
-    saveSet->update();
-    write.commit();
-    return newNumber;
+    std::optional<qint32> added;
+    Module1::WriteOrExplain(QStringLiteral("The record was not saved"), [&] {
+        Connection::Transaction write(Module1::DbConnection());
+        const std::optional<qint32> newNumber = nextSerialNumber();
+        if (!newNumber)
+            return;
+        Module1::SqlText = Queries::appendRecord();
+        std::optional<Recordset> saveSet = Module1::OpenRecordset(Module1::SqlText);
+        if (!saveSet)
+            return;
+        saveSet->addNew();
+        saveSet->setValue(QStringLiteral("Id"), *newNumber);
+        fill(*saveSet);
+        saveSet->update();
+        write.commit();
+        added = newNumber;
+    });
+    return added;
 }

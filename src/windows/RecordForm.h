@@ -23,7 +23,8 @@ bool ValidateEntry(
 
 // Adds a new record under the largest serial number plus 1 (1 for an empty table), fill setting
 // its other fields. Numbering and adding are one write, so that no other program takes the number
-// in between. Gives the new number, or nothing when the save stopped after showing why.
+// in between. Gives the new number, or nothing when the save stopped after showing why (a write
+// the disk refused among them: nothing is written and the window keeps what was typed).
 std::optional<qint32> AddRecord(const std::function<void(Recordset&)>& fill);
 
 // Puts the newest record's serial number, two spaces and its name into the box; with no
