@@ -1,8 +1,8 @@
 #include "windows/RecordForm.h"
 
 #include "data/Conversions.h"
-#include "module1/Module1.h"
 #include "data/Queries.h"
+#include "module1/Module1.h"
 
 #include "ui/ComboBox.h"
 #include "ui/TextBox.h"
@@ -24,6 +24,16 @@ bool RecordForm::ValidateEntry(
     if (TrimSpaces(city.text()).isEmpty())
         return refuse(QStringLiteral("City Blank"), city);
     return true;
+}
+
+bool RecordForm::ValidateNumbers(const QWidget& window, RecordFields::Window which, ui::Icon icon)
+{
+    const std::optional<RecordFields::Misfit> misfit = RecordFields::firstMisfit(window, which);
+    if (!misfit)
+        return true;
+    ui::showMessage({.text = misfit->message, .icon = icon});
+    misfit->control->setFocus();
+    return false;
 }
 
 void RecordForm::ShowLastRecord(ui::TextBox& lastRecord)
