@@ -157,7 +157,7 @@ bool FrmEntry::ValidateEntry()
 
 void FrmEntry::CmdSave_Click()
 {
-    if (!ValidateEntry())
+    if (!ValidateEntry() || !RecordForm::ValidateNumbers(*this, RecordFields::Entry, ui::Icon::Information))
         return;
 
     const bool saved = RecordForm::AddRecord([this](Recordset& saveSet) {
@@ -182,7 +182,7 @@ void FrmEntry::CbtMainMenu_Click()
     ui::endApplication();
 }
 
-// Opens the Search and Update window once; a second press brings it to the front.
+// Opens the Search and Update window once, beside this one; a second press brings it to the front.
 void FrmEntry::CmdSearchUpdate_Click()
 {
     if (m_searchWindow) {
@@ -195,6 +195,7 @@ void FrmEntry::CmdSearchUpdate_Click()
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->Form_Load();
     m_searchWindow = window.release();
-    m_searchWindow->show();
+    // The larger window would hide this one if both stood in the middle of the screen.
+    WindowLook::showBeside(*m_searchWindow, *this);
     m_searchWindow->activateWindow();
 }

@@ -410,7 +410,7 @@ bool FrmSearchUpdate::ValidateEntry()
 
 void FrmSearchUpdate::Comm_Save_Click()
 {
-    if (!ValidateEntry())
+    if (!ValidateEntry() || !RecordForm::ValidateNumbers(*this, RecordFields::Search, ui::Icon::Critical))
         return;
 
     const std::optional<qint32> newNumber = RecordForm::AddRecord(
@@ -440,6 +440,9 @@ void FrmSearchUpdate::CmdUpdate_Click()
         EnterNumber();
         return;
     }
+    // Update does not validate the entry, but a number its box would show cut is never written.
+    if (!RecordForm::ValidateNumbers(*this, RecordFields::Search, ui::Icon::Critical))
+        return;
 
     Module1::SqlText = Queries::recordBySerialNumber(*serialNumber);
     std::optional<Recordset> record = Module1::OpenRecordset(Module1::SqlText);

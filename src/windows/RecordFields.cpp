@@ -7,8 +7,11 @@
 #include "ui/ComboBox.h"
 #include "ui/TextBox.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace RecordFields {
 
@@ -29,10 +32,10 @@ constexpr std::array Table = {
     Field{"City", "TxtCity", Text, KrutiDev, Both},
     Field{"State", "TxtState", Text, KrutiDev, Both},
     Field{"Dist", "TxtDist", Text, KrutiDev, Both},
-    Field{"Pin", "TxtPin", Number, Latin, Both},
-    Field{"Std", "TxtStd", Number, Latin, Both},
-    Field{"Phone", "TxtPhone", Number, Latin, Both},
-    Field{"Mob", "TxtMob", Number, Latin, Both},
+    Field{"Pin", "TxtPin", Number, Latin, Both, "PinCode"},
+    Field{"Std", "TxtStd", Number, Latin, Both, "STD Code"},
+    Field{"Phone", "TxtPhone", Number, Latin, Both, "Phone"},
+    Field{"Mob", "TxtMob", Number, Latin, Both, "Mobile"},
     Field{"CategoryId1", "cmbCategory1", ListItem, KrutiDev, Search},
     Field{"CategoryId2", "cmbCategory2", ListItem, KrutiDev, Search},
     Field{"email", "TxtEmail", TrimmedText, Latin, Search},
@@ -133,6 +136,36 @@ QWidget& controlOf(const QWidget& window, const Field& field)
     if (!control)
         noControl(window, field, "control");
     return *control;
+}
+
+QString numberMisfit(const Field& field, double value, int maxLength)
+{
+    const QString caption = QLatin1String(field.caption ? field.caption : field.column);
+    const QString shown = ValueText(value);
+    if (!std::isfinite(value))
+        return QStringLiteral("The %1 does not fit in its box: %2 is no finite number.").arg(caption, shown);
+    if (shown.size() <= maxLength)
+        return {};
+    const bool digits = std::all_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.isDigit(); });
+    return QStringLiteral("The %1 does not fit in its box: %2 has %3 %4, the box shows %5.")
+        .arg(caption, shown, QString::number(shown.size()),
+            digits ? QStringLiteral("digits") : QStringLiteral("characters"), QString::number(maxLength));
+}
+
+std::optional<Misfit> firstMisfit(const QWidget& window, Window which, std::span<const Field> fields)
+{
+    for (const Field& field : fields) {
+        if (!field.windows.testFlag(which) || field.conversion != Number)
+            continue;
+        // A number box is one line: the only kind whose length is limited.
+        auto* box = qobject_cast<ui::TextBox*>(&controlOf(window, field));
+        if (!box)
+            noControl(window, field, "text box");
+        QString message = numberMisfit(field, TextToNumber(box->text()), box->maxLength());
+        if (!message.isEmpty())
+            return Misfit{box, std::move(message)};
+    }
+    return std::nullopt;
 }
 
 void writeFields(const QWidget& window, Window which, Recordset& record, std::span<const Field> fields)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFlags>
+#include <QString>
 
+#include <optional>
 #include <span>
 
 class QWidget;
@@ -33,6 +35,9 @@ struct Field {
     Conversion conversion;
     Script script;
     Windows windows;
+    // The field's name in a message, as its label reads in plain Latin words; only a number
+    // field is ever named.
+    const char* caption = nullptr;
 };
 
 // The fields of MstReco, in the order of its columns. A list's id field comes after any list
@@ -42,6 +47,20 @@ std::span<const Field> standardFields();
 // The control of the field in the window. A control the table lists is never optional: a
 // missing one throws std::logic_error.
 QWidget& controlOf(const QWidget& window, const Field& field);
+
+// Why a number field's value cannot be stored from a box that takes maxLength characters: the
+// box would show it cut when the record is found again, or it is no finite number. Empty when
+// it fits.
+QString numberMisfit(const Field& field, double value, int maxLength);
+
+struct Misfit {
+    QWidget* control;
+    QString message;
+};
+
+// The first number field of the window whose box could not show its value again, and why.
+std::optional<Misfit> firstMisfit(
+    const QWidget& window, Window which, std::span<const Field> fields = standardFields());
 
 // Sets the fields of the given table that the window has from its controls.
 void writeFields(

@@ -26,6 +26,16 @@ bool RecordForm::ValidateEntry(
     return true;
 }
 
+bool RecordForm::ValidateNumbers(const QWidget& window, RecordFields::Window which, ui::Icon icon)
+{
+    const std::optional<RecordFields::Misfit> misfit = RecordFields::firstMisfit(window, which);
+    if (!misfit)
+        return true;
+    ui::showMessage({.text = misfit->message, .icon = icon});
+    misfit->control->setFocus();
+    return false;
+}
+
 void RecordForm::ShowLastRecord(ui::TextBox& lastRecord)
 {
     Module1::SqlText = Queries::newestRecord();

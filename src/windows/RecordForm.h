@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/MessageBox.h"
+#include "windows/RecordFields.h"
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,10 @@ namespace RecordForm {
 // icon) and puts the focus on the control concerned.
 bool ValidateEntry(
     ui::ComboBox& salutation, ui::TextBox& name, ui::MultiLineTextBox& address, ui::TextBox& city, ui::Icon icon);
+
+// Stops a save or an update whose number would not come back as typed: the box concerned shows
+// why (with the given icon) and takes the focus. Checked after ValidateEntry.
+bool ValidateNumbers(const QWidget& window, RecordFields::Window which, ui::Icon icon);
 
 // Adds a new record under the largest serial number plus 1 (1 for an empty table), fill setting
 // its other fields. Numbering and adding are one write, so that no other program takes the number

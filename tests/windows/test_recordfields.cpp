@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -77,6 +79,8 @@ private Q_SLOTS:
     void aRowIsAllANewFieldTakes();
     void aListedControlIsNeverSkipped_data();
     void aListedControlIsNeverSkipped();
+    void aNumberThatIsNotFiniteNeverFits_data();
+    void aNumberThatIsNotFiniteNeverFits();
 };
 
 void TestRecordFields::aRowIsAllANewFieldTakes_data()
@@ -162,6 +166,26 @@ void TestRecordFields::aListedControlIsNeverSkipped()
     QCOMPARE(w.dialogs.shown().size(), 1);
     QVERIFY2(w.dialogs.last().text.contains(QString::fromLatin1(control)), qPrintable(w.dialogs.last().text));
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT count(*) FROM MstReco")).toInt(), 5);
+}
+
+void TestRecordFields::aNumberThatIsNotFiniteNeverFits_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+}
+
+// No text typed reads as one of these; its short text (INF) must not pass for a fitting number.
+void TestRecordFields::aNumberThatIsNotFiniteNeverFits()
+{
+    QFETCH(double, value);
+    const std::span<const RecordFields::Field> fields = RecordFields::standardFields();
+    const auto pin = std::find_if(fields.begin(), fields.end(),
+        [](const RecordFields::Field& field) { return QByteArray(field.column) == "Pin"; });
+    QVERIFY(pin != fields.end());
+    const QString message = RecordFields::numberMisfit(*pin, value, 7);
+    QVERIFY2(message.startsWith(QStringLiteral("The PinCode does not fit in its box: ")), qPrintable(message));
 }
 
 QTEST_MAIN(TestRecordFields)
