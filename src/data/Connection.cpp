@@ -189,7 +189,7 @@ void Connection::upgrade(Migrations::Observer* observer)
 {
     const int version = schemaVersion(*this);
     if (version > Migrations::latest())
-        throw RecordError(SqlError::CantOpen,
+        throw RecordError(SqlError::NewerFile,
             QStringLiteral("the file was written by a newer version of Kalvora (file version %1, this version "
                            "knows up to %2); it was left as it was")
                 .arg(version)
@@ -256,7 +256,7 @@ void Connection::requireOneSqlite()
 void Connection::requireSameSqlite(const QString& driverSource, const QString& linkedSource)
 {
     if (driverSource != linkedSource)
-        throw RecordError(SqlError::Misuse,
+        throw RecordError(SqlError::OtherSqlite,
             QStringLiteral("Qt's SQLite driver uses another SQLite library (%1) than Kalvora was built with (%2); "
                            "install the Qt SQLite driver of this system (libqt6sql6-sqlite)")
                 .arg(driverSource, linkedSource));

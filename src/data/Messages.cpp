@@ -1,5 +1,7 @@
 #include "data/Messages.h"
 
+#include "data/SqlError.h"
+
 #include <sqlite3.h>
 
 namespace {
@@ -59,6 +61,10 @@ QString reason(qint64 code)
     // A file without the program's tables is some other file.
     if (code == RecordError::MissingTable)
         return QStringLiteral("it is not a directory file");
+    if (code == SqlError::NewerFile)
+        return QStringLiteral("it was written by a newer version of Kalvora");
+    if (code == SqlError::OtherSqlite)
+        return QStringLiteral("the program's SQLite libraries do not match");
     if (code < 0)
         return QStringLiteral("an unexpected error occurred");
     // An extended result code holds its primary code in its low byte.
@@ -81,6 +87,8 @@ QString reason(qint64 code)
     case SQLITE_PERM:
     case SQLITE_AUTH:
         return QStringLiteral("permission denied");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("it was cancelled");
     case SQLITE_NOMEM:
         return QStringLiteral("the computer ran out of memory");
     default:

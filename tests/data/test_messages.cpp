@@ -1,5 +1,6 @@
 #include "data/Messages.h"
 #include "data/RecordError.h"
+#include "data/SqlError.h"
 
 #include <QTest>
 
@@ -12,6 +13,8 @@ class TestMessages : public QObject {
 private Q_SLOTS:
     void failureSaysWhatFailedAndWhy_data();
     void failureSaysWhatFailedAndWhy();
+    void refusedWriteSaysWhatToDo_data();
+    void refusedWriteSaysWhatToDo();
 };
 
 void TestMessages::failureSaysWhatFailedAndWhy_data()
@@ -87,6 +90,16 @@ void TestMessages::failureSaysWhatFailedAndWhy_data()
                                    << "The directory file could not be written.\n\nThe record has no field named Pic.";
     QTest::newRow("no message of its own") << qint64(SQLITE_FULL) << Action::Write << ""
                                            << "The directory file could not be written: the disk is full.";
+    // The refusals of open itself.
+    QTest::newRow("newer file") << SqlError::NewerFile << Action::Open << "the file was written by a newer version"
+                                << "The directory file could not be opened: it was written by a newer version of "
+                                   "Kalvora.\n\nthe file was written by a newer version";
+    QTest::newRow("another SQLite") << SqlError::OtherSqlite << Action::Open << "Qt's SQLite driver uses another"
+                                    << "The directory file could not be opened: the program's SQLite libraries do "
+                                       "not match.\n\nQt's SQLite driver uses another";
+    QTest::newRow("upgrade cancelled") << qint64(SQLITE_INTERRUPT) << Action::Open << "the upgrade was cancelled"
+                                       << "The directory file could not be opened: it was cancelled.\n\n"
+                                          "the upgrade was cancelled";
 }
 
 void TestMessages::failureSaysWhatFailedAndWhy()
@@ -96,6 +109,43 @@ void TestMessages::failureSaysWhatFailedAndWhy()
     QFETCH(QString, description);
     QFETCH(QString, text);
     QCOMPARE(Messages::failure(RecordError(number, description, action)), text);
+}
+
+void TestMessages::refusedWriteSaysWhatToDo_data()
+{
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("full disk") << qint64(SQLITE_FULL) << "the disk is full. Make room on the disk, then try again.";
+    QTest::newRow("read-only") << qint64(SQLITE_READONLY)
+                               << "the directory file or its folder is read-only. Make them writable, then try again.";
+    QTest::newRow("journal not made") << qint64(SQLITE_CANTOPEN)
+                                      << "the folder of the directory file may not be written. Make it writable, "
+                                         "then try again.";
+    QTest::newRow("another program") << qint64(SQLITE_BUSY)
+                                     << "another program is writing to the directory file. Wait a moment, then try "
+                                        "again.";
+    QTest::newRow("disk error") << qint64(SQLITE_IOERR_WRITE)
+                                << "the disk reported an error. Check the disk, then try again.";
+    // Not the disk's refusal: the program's usual way with an unexpected error.
+    QTest::newRow("constraint") << qint64(SQLITE_CONSTRAINT) << "";
+    QTest::newRow("damaged") << qint64(SQLITE_CORRUPT) << "";
+    QTest::newRow("missing table") << RecordError::MissingTable << "";
+    QTest::newRow("no current record") << RecordError::NoCurrentRecord << "";
+}
+
+void TestMessages::refusedWriteSaysWhatToDo()
+{
+    QFETCH(qint64, number);
+    QFETCH(QString, advice);
+    const std::optional<QString> text
+        = Messages::refusedWrite(QStringLiteral("The record was not saved"), RecordError(number, "SQLite's words"));
+    if (advice.isEmpty()) {
+        QVERIFY2(!text, qPrintable(text.value_or(QString())));
+        return;
+    }
+    QCOMPARE(text.value_or(QString()),
+        QStringLiteral("The record was not saved: %1\nWhat you typed is still in the window.\n\nSQLite's words")
+            .arg(advice));
 }
 
 QTEST_GUILESS_MAIN(TestMessages)

@@ -134,7 +134,7 @@ void TestMigrations::leavesTheFileAsItWas_data()
     QTest::addColumn<QString>("description");
     // A table in the place of the new index makes the step fail half way.
     QTest::newRow("a step fails") << Refusal::StepFails << qint64(1) << "there is already a table named MstReco_Browse";
-    QTest::newRow("a newer file") << Refusal::NewerFile << SqlError::CantOpen
+    QTest::newRow("a newer file") << Refusal::NewerFile << SqlError::NewerFile
                                   << "the file was written by a newer version of Kalvora";
     QTest::newRow("cancelled") << Refusal::Cancelled << SqlError::Interrupt << "the upgrade of the file was cancelled";
 }
@@ -291,8 +291,9 @@ void TestMigrations::cancellingTheUpgradeDialogLeavesTheFile()
     QVERIFY(!w.loaded);
     QVERIFY(w.dialogs.ended());
     QCOMPARE(w.dialogs.shown().size(), 1);
-    QVERIFY2(w.dialogs.last().text.contains(QStringLiteral("the upgrade of the file was cancelled")),
-        qPrintable(w.dialogs.last().text));
+    QCOMPARE(w.dialogs.last().text,
+        QStringLiteral("The directory file could not be opened: it was cancelled.\n\n"
+                       "the upgrade of the file was cancelled; the file was left as it was"));
     Module1::CloseDatabase();
     QCOMPARE(fileHash(path), before);
     QCOMPARE(w.db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
