@@ -1,18 +1,11 @@
 #!/usr/bin/python3
 """Makes the Kalvora Deva fonts: Devanagari drawn on the code points of the Kruti Dev 010 encoding.
 
-Each code point of the layout below is described by a short Unicode string. HarfBuzz shapes it
-against Noto Sans Devanagari and the glyphs it gives are merged into one outline on that code
-point. The result has no GSUB, GPOS or GDEF table, so every renderer draws it glyph by glyph,
-exactly as the texts were typed.
-
-Notation in the layout's strings:
-  [X]      a letter shaped with the piece, for the piece's position, and then left out: marks
-           sit at the end of the glyph before them, the i-matra and the reph come out in the
-           form and place they have beside a letter
-  A - B    the outline of A less the outline of B, moved back by B's advance (the rakar stroke
-           and the ya-phala exist in Noto only inside conjuncts)
-  ZWJ      after a virama, asks for the half form
+Each code point of the layout table (src/hindi/KrutiDev010.tsv, read by kruti_layout.py, which
+describes its notation) is described by a short Unicode string. HarfBuzz shapes it against Noto
+Sans Devanagari and the glyphs it gives are merged into one outline on that code point. The
+result has no GSUB, GPOS or GDEF table, so every renderer draws it glyph by glyph, exactly as
+the texts were typed.
 """
 
 import argparse
@@ -22,209 +15,12 @@ import subprocess
 import sys
 import tempfile
 
-ZWJ = "\u200d"
+import kruti_layout
+from kruti_layout import ZWJ, describe, parse
 
 # Half forms that the aa stem `k` completes into the full letter: their advance is the full
 # letter's less the stem's, so that half + stem lands on the full letter's stem.
 JOINS = {"ख", "घ", "ण", "थ", "ध", "भ", "श", "ष", "त्त", "क्ष"}
-
-
-def half(letter):
-    return letter + "्" + ZWJ
-
-
-# One row a code point: the character (as Windows-1252 decodes the byte), what it draws, and a
-# note. The Kruti Dev 010 layout as the operators type it (Remington).
-LAYOUT = [
-    # Vowels
-    ("v", "अ", "a"),
-    ("b", "इ", "i; with Z it reads ई"),
-    ("Ã", "ई", "ii in one piece"),
-    ("m", "उ", "u"),
-    ("Å", "ऊ", "uu"),
-    ("_", "ऋ", "vocalic r"),
-    (",", "ए", "e; with s it reads ऐ"),
-    # Consonants in their full form
-    ("d", "क", "ka"),
-    ("£", "ख", "kha in one piece"),
-    ("x", "ग", "ga"),
-    ("Ä", "घ", "gha in one piece"),
-    ("³", "ङ", "nga"),
-    ("p", "च", "ca"),
-    ("N", "छ", "cha"),
-    ("t", "ज", "ja"),
-    (">", "झ", "jha"),
-    ("¥", "ञ", "nya"),
-    ("V", "ट", "tta"),
-    ("B", "ठ", "ttha"),
-    ("M", "ड", "dda"),
-    ("<", "ढ", "ddha"),
-    ("r", "त", "ta"),
-    ("n", "द", "da"),
-    ("u", "न", "na"),
-    ("i", "प", "pa"),
-    ("Q", "फ", "pha"),
-    ("c", "ब", "ba"),
-    ("Ò", "भ", "bha in one piece"),
-    ("e", "म", "ma"),
-    (";", "य", "ya"),
-    ("j", "र", "ra"),
-    ("y", "ल", "la"),
-    ("G", "ळ", "lla"),
-    ("o", "व", "va"),
-    ("l", "स", "sa"),
-    ("g", "ह", "ha"),
-    # Half forms; those in JOINS are made whole by k
-    ("D", half("क"), "half ka"),
-    ("[", half("ख"), "half kha; [k is ख"),
-    ("X", half("ग"), "half ga"),
-    ("?", half("घ"), "half gha; ?k is घ"),
-    ("P", half("च"), "half ca"),
-    ("T", half("ज"), "half ja"),
-    ("Ö", half("झ"), "half jha"),
-    ("÷", half("झ"), "half jha, second form"),
-    (".", half("ण"), "half nna; .k is ण"),
-    ("R", half("त"), "half ta"),
-    ("F", half("थ"), "half tha; Fk is थ"),
-    ("/", half("ध"), "half dha; /k is ध"),
-    ("è", half("ध"), "half dha, second form"),
-    ("Ë", half("ध"), "half dha, third form"),
-    ("U", half("न"), "half na"),
-    ("I", half("प"), "half pa"),
-    ("¶", half("फ़"), "half fa (pha with nukta)"),
-    ("C", half("ब"), "half ba"),
-    ("H", half("भ"), "half bha; Hk is भ"),
-    ("E", half("म"), "half ma"),
-    ("¸", half("य"), "half ya"),
-    ("Y", half("ल"), "half la"),
-    ("O", half("व"), "half va"),
-    ("'", half("श"), "half sha; 'k is श"),
-    ("Ü", half("श"), "half sha, second form"),
-    ('"', half("ष"), "half ssa; \"k is ष"),
-    ("L", half("स"), "half sa"),
-    ("º", half("ह"), "half ha"),
-    ("{", half("क्ष"), "half ksha; {k is क्ष"),
-    ("Ù", half("त्त"), "half tta; Ùk is त्त"),
-    ("«", half("त्र"), "half tra"),
-    ("™", half("न्न"), "half nna (double na)"),
-    # Conjuncts in one piece
-    ("=", "त्र", "tra"),
-    ("K", "ज्ञ", "jnya"),
-    ("J", "श्र", "shra"),
-    (")", "द्ध", "ddha (da + dha)"),
-    ("|", "द्य", "dya"),
-    ("}", "द्व", "dva"),
-    ("Ì", "द्द", "dda (da + da)"),
-    ("í", "द्द", "dda, second form"),
-    ("æ", "द्र", "dra"),
-    ("Ø", "क्र", "kra"),
-    ("ç", "प्र", "pra"),
-    ("Á", "प्र", "pra, second form"),
-    ("Ý", "फ्र", "phra"),
-    ("ä", "क्त", "kta"),
-    ("ô", "क्क", "kka"),
-    ("—", "कृ", "kri"),
-    ("Ñ", "कृ", "kri, second form"),
-    ("–", "दृ", "dri"),
-    ("â", "हृ", "hri"),
-    ("à", "ह्न", "hna"),
-    ("á", "ह्य", "hya"),
-    ("ã", "ह्म", "hma"),
-    ("é", "न्न", "nna (double na)"),
-    ("ê", "ट्ट", "tta (double tta)"),
-    ("Í", "ट्ट", "tta, second form"),
-    ("ë", "ट्ठ", "tttha"),
-    ("Î", "ट्ठ", "tttha, second form"),
-    ("ì", "ड्ड", "ddda (double dda)"),
-    ("Ï", "ड्ड", "ddda, second form"),
-    ("ï", "ड्ढ", "dddha"),
-    ("Ô", "ड्ढ", "dddha, second form"),
-    ("#", "रु", "ru"),
-    (":", "रू", "ruu"),
-    # Vowel signs
-    ("k", "[म]ा", "aa stem"),
-    ("f", "[म]ि", "i, typed before its letter; its hook spans a letter as wide as म"),
-    ("h", "[म]ी", "ii"),
-    ("q", "[म]ु", "u"),
-    ("w", "[म]ू", "uu"),
-    ("`", "[म]ृ", "vocalic r"),
-    ("s", "[म]े", "e; ks is ो"),
-    ("¢", "[म]े", "e, second form"),
-    ("S", "[म]ै", "ai; kS is ौ"),
-    ("¨", "[म]ो", "o in one piece"),
-    ("®", "[म]ो", "o in one piece, second form"),
-    ("©", "[म]ौ", "au in one piece"),
-    ("‚", "[म]ॉ", "candra o; v‚ is ऑ"),
-    ("W", "[म]ॅ", "candra"),
-    # Signs over, under and after the letter
-    ("a", "[म]ें - [म]े", "anusvara, higher and further right than over a bare stem, clear of e and ai"),
-    ("¡", "[म]ँ", "candrabindu"),
-    ("Z", "र्[म]", "reph, over the last stem"),
-    ("±", "र्[म]ं", "reph with anusvara"),
-    ("Æ", "र्[क]ि", "i with reph"),
-    ("Ç", "[क]िं", "i with anusvara"),
-    ("É", "र्[क]िं", "i with reph and anusvara"),
-    ("È", "[म]ीं", "ii with anusvara"),
-    ("Ê", "र्[म]ी", "ii with reph"),
-    ("z", "प्र - प", "rakar: the diagonal stroke after a letter with a stem"),
-    ("ª", "ट्र - ट", "rakar under tta, ttha, dda, ddha and cha"),
-    ("î", "ट्य - ट", "ya-phala after tta, ttha, dda, ddha and cha"),
-    ("Ó", "ट्य - ट", "ya-phala, second form"),
-    ("~", "[म]्", "virama"),
-    ("+", "ड़ - ड", "nukta, where ड़ and ढ़ have it"),
-    ("%", ":", "colon, also the visarga"),
-    # Devanagari digits
-    ("å", "०", "0"),
-    ("ƒ", "१", "1"),
-    ("„", "२", "2"),
-    ("…", "३", "3"),
-    ("†", "४", "4"),
-    ("‡", "५", "5"),
-    ("ˆ", "६", "6"),
-    ("‰", "७", "7"),
-    ("Š", "८", "8"),
-    ("‹", "९", "9"),
-    # Digits as typed on the top row
-    ("0", "0", "0"),
-    ("1", "1", "1"),
-    ("2", "2", "2"),
-    ("3", "3", "3"),
-    ("4", "4", "4"),
-    ("5", "5", "5"),
-    ("6", "6", "6"),
-    ("7", "7", "7"),
-    ("8", "8", "8"),
-    ("9", "9", "9"),
-    # Punctuation and signs
-    (" ", " ", "space"),
-    ("\u00a0", " ", "no-break space"),
-    ("A", "।", "danda, the full stop"),
-    ("Œ", "॰", "abbreviation sign"),
-    ("ñ", "॰", "abbreviation sign, second form"),
-    ("•", "ऽ", "avagraha"),
-    ("·", "ऽ", "avagraha, second form"),
-    ("!", "!", "exclamation mark"),
-    ("-", ".", "full stop of numbers and abbreviations"),
-    ("]", ",", "comma"),
-    ("(", ";", "semicolon"),
-    ("\\", "?", "question mark"),
-    ("&", "-", "hyphen"),
-    ("@", "/", "slash"),
-    ("$", "+", "plus"),
-    ("¾", "=", "equals"),
-    ("¼", "(", "left parenthesis"),
-    ("½", ")", "right parenthesis"),
-    ("¿", "{", "left brace"),
-    ("À", "}", "right brace"),
-    ("^", "‘", "left single quote"),
-    ("*", "’", "right single quote"),
-    ("‘", "‘", "left single quote"),
-    ("’", "’", "right single quote"),
-    ("Þ", "“", "left double quote"),
-    ("ß", "”", "right double quote"),
-    ("“", "“", "left double quote"),
-    ("”", "”", "right double quote"),
-]
 
 
 class BuildError(Exception):
@@ -247,20 +43,6 @@ def shape(hb_shape, font_path, texts):
     if len(lines) != len(texts):
         raise BuildError(f"hb-shape gave {len(lines)} results for {len(texts)} texts")
     return [json.loads(line) for line in lines]
-
-
-def parse(text):
-    """Splits a row's text into (shaped text, context letter or None) for each operand."""
-    operands = [t.strip() for t in text.split(" - ")] if " - " in text else [text]
-    parsed = []
-    for operand in operands:
-        context = None
-        if "[" in operand:
-            start, end = operand.index("["), operand.index("]")
-            context = operand[start + 1:end]
-            operand = operand[:start] + context + operand[end + 1:]
-        parsed.append((operand, context))
-    return parsed
 
 
 class Source:
@@ -294,10 +76,6 @@ class Source:
         pen = ControlBoundsPen(self.glyph_set)
         self.glyph_set[name].draw(pen)
         return pen.bounds is not None
-
-
-def describe(ch):
-    return f"'{ch}' (U+{ord(ch):04X})"
 
 
 def placed_glyphs(source, operand, context, ch):
@@ -469,30 +247,17 @@ def latin1_alias(ch):
     return None
 
 
-def check_layout():
-    seen = set()
-    for row in LAYOUT:
-        ch = row[0]
-        if ch in seen:
-            raise BuildError(f"the layout has two rows for {describe(ch)}")
-        seen.add(ch)
-        try:
-            ch.encode("cp1252")
-        except UnicodeEncodeError:
-            raise BuildError(f"{describe(ch)} is no Windows-1252 character")
-
-
 def name_record(font, name_id):
     record = font["name"].getName(name_id, 3, 1, 0x409)
     return record.toUnicode() if record else None
 
 
-def build_font(source, style, version):
+def build_font(layout, source, style, version):
     from fontTools.fontBuilder import FontBuilder
     from fontTools.pens.ttGlyphPen import TTGlyphPen
 
     texts = []
-    for ch, text, _ in LAYOUT:
+    for ch, text, _ in layout:
         for operand, context in parse(text):
             texts.append(operand)
             if context:
@@ -504,7 +269,7 @@ def build_font(source, style, version):
     advances = {".notdef": 500}
     cmap = {}
     stem_advance = None
-    for ch, text, _ in LAYOUT:
+    for ch, text, _ in layout:
         glyph, advance = build_glyph(source, ch, text)
         if ch == "k":
             stem_advance = advance
@@ -515,7 +280,7 @@ def build_font(source, style, version):
         alias = latin1_alias(ch)
         if alias:
             cmap[ord(alias)] = name
-    for ch, text, _ in LAYOUT:
+    for ch, text, _ in layout:
         letter = text[:-2] if text.endswith("्" + ZWJ) else None
         if letter in JOINS:
             advances[glyph_name(ch)] = join_advance(source, letter, stem_advance)
@@ -578,6 +343,7 @@ def check_names(font):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--layout", required=True, help="the layout table, KrutiDev010.tsv")
     parser.add_argument("--hb-shape", required=True)
     parser.add_argument("--regular", required=True, help="NotoSansDevanagari-Regular.ttf")
     parser.add_argument("--bold", required=True, help="NotoSansDevanagari-Bold.ttf")
@@ -587,12 +353,12 @@ def main():
     args = parser.parse_args()
 
     try:
-        check_layout()
+        layout = [(row.code, row.draws, row.note) for row in kruti_layout.load(args.layout)]
         os.makedirs(args.out, exist_ok=True)
         copyright_lines = []
         for style, path in (("Regular", args.regular), ("Bold", args.bold)):
             source = Source(path, args.hb_shape)
-            font = build_font(source, style, args.version)
+            font = build_font(layout, source, style, args.version)
             check_names(font)
             font.save(os.path.join(args.out, f"KalvoraDeva-{style}.ttf"))
             line = name_record(source.font, 0)
@@ -604,7 +370,7 @@ def main():
             f.write("\n".join(copyright_lines) + "\n")
             f.write("Kalvora Deva: the same outlines rearranged on the code points of a legacy Hindi encoding.\n\n")
             f.write(licence)
-    except BuildError as e:
+    except (BuildError, kruti_layout.LayoutError) as e:
         sys.exit(f"make_hindi_font: {e}")
     except (OSError, subprocess.CalledProcessError) as e:
         sys.exit(f"make_hindi_font: {e}")

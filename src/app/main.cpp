@@ -1,10 +1,12 @@
 #include "app/AppIcon.h"
+#include "commands/Commands.h"
 #include "module1/Module1.h"
 #include "ui/Application.h"
 #include "ui/HindiFont.h"
 #include "windows/FrmEntry.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,10 +32,28 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     // The platform's own warnings would only repeat the fatal line in other words.
 }
 
+// `kalvora COMMAND ...`: no window, no display, no platform plugin.
+int runCommand(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral(KALVORA_TITLE));
+    QFile in;
+    QFile out;
+    QFile err;
+    // Unbuffered: each line of a filter goes out as it is converted.
+    in.open(STDIN_FILENO, QIODevice::ReadOnly);
+    out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    Streams streams{in, out, err};
+    return Commands::run(QCoreApplication::arguments().mid(1), streams);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1)
+        return runCommand(argc, argv);
     if (!hasDisplay()) {
         std::fprintf(stderr, "kalvora needs a graphical session: no display was found.\n");
         return 1;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+class QIODevice;
+
+// The standard streams a command reads and writes.
+struct Streams {
+    QIODevice& in;
+    QIODevice& out;
+    QIODevice& err;
+};
+
+// Exit statuses: 2 is a job done as far as it could go, with what it could not do on standard error.
+enum ExitStatus { Success = 0, Failure = 1, Incomplete = 2 };
+
+// Writes text as UTF-8.
+void print(QIODevice& device, const QString& text);
+
+// One command of `kalvora COMMAND ...`: its name, what --help says of it, its options, and what
+// it does with them.
+class Command {
+public:
+    // The description is the line --help gives it among the commands; the details, when there are
+    // any, follow it in the command's own --help.
+    Command(QString name, QString description, QString usage, QList<QCommandLineOption> options, QString details = {});
+    virtual ~Command() = default;
+
+    const QString& name() const { return m_name; }
+    const QString& description() const { return m_description; }
+    const QList<QCommandLineOption>& options() const { return m_options; }
+
+    // What `kalvora COMMAND --help` prints: the usage, the description and each option.
+    QString help() const;
+
+    // Runs the command; the arguments begin with its name. Returns the exit status.
+    int run(const QStringList& arguments, Streams& streams) const;
+
+protected:
+    // Does the command's work, once its options are read and --help is answered.
+    virtual int execute(const QCommandLineParser& parser, Streams& streams) const = 0;
+
+    // Names the command before a message on standard error and returns the status for it.
+    int fail(Streams& streams, const QString& message) const;
+
+private:
+    QString m_name;
+    QString m_description;
+    QString m_usage;
+    QList<QCommandLineOption> m_options;
+    QString m_details;
+};
