@@ -1,5 +1,6 @@
 #include "support/InkSimilarity.h"
 
+#include "hindi/KrutiDevLayout.h"
 #include "ui/Cp1252.h"
 #include "ui/Font.h"
 #include "ui/HindiFont.h"
@@ -137,21 +138,20 @@ void TestHindiFont::everyLayoutCodePointHasAGlyph_data()
 {
     QTest::addColumn<QString>("characters");
     QTest::addColumn<bool>("bold");
-    // The Kruti Dev 010 layout as the operators type it, by kind of piece.
-    const QList<std::pair<const char*, QString>> kinds = {
-        {"vowels", QStringLiteral("vbÃmÅ_,")},
-        {"consonants", QStringLiteral("d£xÄ³pNt>¥VBM<rnuiQcÒe;jyGolg")},
-        {"half forms", QStringLiteral("D[X?PTÖ÷.RF/èËUI¶CHE¸YO'Ü\"Lº{Ù«™")},
-        {"conjuncts", QStringLiteral("=KJ)|}ÌíæØçÁÝäô—Ñ–âàáãéêÍëÎìÏïÔ#:")},
-        {"vowel signs", QStringLiteral("kfhqw`s¢S¨®©‚W")},
-        {"signs over, under and after", QStringLiteral("a¡Z±ÆÇÉÈÊzªîÓ~+%")},
-        {"Devanagari digits", QStringLiteral("åƒ„…†‡ˆ‰Š‹")},
-        {"digits", QStringLiteral("0123456789")},
-        {"punctuation", QStringLiteral("AŒñ•·!-](\\&@$¾¼½¿À^*‘’Þß“”")},
-    };
+    // The Kruti Dev 010 layout table that the font is made from, by kind of piece.
+    QList<std::pair<std::string_view, QString>> kinds;
+    for (const hindi::LayoutRow& row : hindi::krutiDevLayout()) {
+        // The spaces draw no ink.
+        if (QStringView(row.reads).trimmed().isEmpty())
+            continue;
+        auto kind = std::find_if(kinds.begin(), kinds.end(), [&row](const auto& k) { return k.first == row.kind; });
+        if (kind == kinds.end())
+            kind = kinds.insert(kinds.end(), {row.kind, QString()});
+        kind->second.append(QChar(row.code));
+    }
     for (const auto& [kind, characters] : kinds) {
-        QTest::addRow("%s, regular", kind) << characters << false;
-        QTest::addRow("%s, bold", kind) << characters << true;
+        QTest::addRow("%s, regular", kind.data()) << characters << false;
+        QTest::addRow("%s, bold", kind.data()) << characters << true;
     }
 }
 

@@ -1,0 +1,184 @@
+#include "commands/Commands.h"
+
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The built program in a process of its own, as a shell would start it.
+Run kalvora(const QStringList& arguments, const QByteArray& input = {},
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(KALVORA_EXECUTABLE), arguments);
+    if (!process.waitForStarted())
+        qFatal("cannot start %s", KALVORA_EXECUTABLE);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000))
+        qFatal("kalvora %s did not finish", qPrintable(arguments.join(u' ')));
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
+} // namespace
+
+class TestCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void convertFiltersLineByLine_data();
+    void convertFiltersLineByLine();
+    void convertNamesTheLinesItCannotConvert_data();
+    void convertNamesTheLinesItCannotConvert();
+    void convertNamesALineThatIsNoUtf8();
+    void runsWithoutADisplay();
+    void helpListsEveryCommand();
+    void aCommandsHelpListsItsOptions();
+    void versionIsTheProjects();
+    void wrongUseFailsOnStandardError_data();
+    void wrongUseFailsOnStandardError();
+};
+
+void TestCommands::convertFiltersLineByLine_data()
+{
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("the example") << "--to-unicode" << QByteArray("Hkkjr\n") << QByteArray("भारत\n");
+    QTest::newRow("the example back") << "--to-kruti" << QByteArray("भारत\n") << QByteArray("Hkkjr\n");
+    QTest::newRow("Windows-1252 characters as UTF-8")
+        << "--to-unicode" << QByteArray("y[kuÅ\nØek¡d- %\n") << QByteArray("लखनऊ\nक्रमाँक. :\n");
+    QTest::newRow("line ends kept, the last line without one")
+        << "--to-kruti" << QByteArray("राम\r\nलाल\n\nसीता") << QByteArray("jke\r\nyky\n\nlhrk");
+    QTest::newRow("nothing in, nothing out") << "--to-unicode" << QByteArray() << QByteArray();
+}
+
+void TestCommands::convertFiltersLineByLine()
+{
+    QFETCH(QString, direction);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    const Run run = kalvora({QStringLiteral("convert"), direction}, input);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, output);
+}
+
+void TestCommands::convertNamesTheLinesItCannotConvert_data()
+{
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("named");
+    QTest::newRow("no code of the layout")
+        << "--to-unicode" << QByteArray("jke\nyky × yky\nlhrk\n") << QByteArray("राम\nलाल × लाल\nसीता\n")
+        << QByteArray("line 2, column 5: '×' (U+00D7)");
+    QTest::newRow("a Latin letter in Unicode")
+        << "--to-kruti" << QByteArray("राम\nसीता\nB-4 गली\n") << QByteArray("jke\nlhrk\nB&4 xyh\n")
+        << QByteArray("line 3, column 1: 'B' (U+0042)");
+}
+
+void TestCommands::convertNamesTheLinesItCannotConvert()
+{
+    QFETCH(QString, direction);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, named);
+    const Run run = kalvora({QStringLiteral("convert"), direction}, input);
+    QCOMPARE(run.exitCode, 2);
+    // Every line is written, the one in question as far as it goes.
+    QCOMPARE(run.out, output);
+    QVERIFY2(run.err.contains(named), run.err.constData());
+    QCOMPARE(run.err.count('\n'), 1);
+}
+
+void TestCommands::convertNamesALineThatIsNoUtf8()
+{
+    const Run run = kalvora({QStringLiteral("convert"), QStringLiteral("--to-unicode")}, "jke\n\xff\xfe\nyky\n");
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray("राम\n\xff\xfe\nलाल\n"));
+    QVERIFY2(run.err.contains("line 2"), run.err.constData());
+}
+
+void TestCommands::runsWithoutADisplay()
+{
+    const Run run = kalvora({QStringLiteral("convert"), QStringLiteral("--to-unicode")}, "Hkkjr\n", withoutDisplay());
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("भारत\n"));
+    // The windows, by contrast, need one.
+    const Run windows = kalvora({}, {}, withoutDisplay());
+    QCOMPARE(windows.exitCode, 1);
+    QVERIFY2(windows.err.contains("graphical session"), windows.err.constData());
+}
+
+void TestCommands::helpListsEveryCommand()
+{
+    const Run run = kalvora({QStringLiteral("--help")}, {}, withoutDisplay());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QString help = QString::fromUtf8(run.out);
+    QVERIFY(!Commands::all().empty());
+    for (const std::unique_ptr<Command>& command : Commands::all()) {
+        const QString line = QStringLiteral("  %1  %2\n").arg(command->name(), command->description());
+        QVERIFY2(help.contains(line), qPrintable(help));
+    }
+}
+
+void TestCommands::aCommandsHelpListsItsOptions()
+{
+    const Run run = kalvora({QStringLiteral("convert"), QStringLiteral("--help")}, {}, withoutDisplay());
+    QCOMPARE(run.exitCode, 0);
+    for (const char* option : {"--to-unicode", "--to-kruti", "kalvora convert"})
+        QVERIFY2(run.out.contains(option), run.out.constData());
+}
+
+void TestCommands::versionIsTheProjects()
+{
+    const Run run = kalvora({QStringLiteral("--version")}, {}, withoutDisplay());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("kalvora " KALVORA_VERSION "\n"));
+}
+
+void TestCommands::wrongUseFailsOnStandardError_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("named");
+    QTest::newRow("an unknown command") << QStringList{"frobnicate"} << QByteArray("'frobnicate'");
+    QTest::newRow("convert without a direction") << QStringList{"convert"} << QByteArray("--to-unicode or --to-kruti");
+    QTest::newRow("convert both ways") << QStringList{"convert", "--to-unicode", "--to-kruti"}
+                                       << QByteArray("--to-unicode or --to-kruti");
+    QTest::newRow("an unknown option") << QStringList{"convert", "--to-hindi"} << QByteArray("to-hindi");
+    QTest::newRow("a file name") << QStringList{"convert", "--to-unicode", "names.txt"} << QByteArray("names.txt");
+}
+
+void TestCommands::wrongUseFailsOnStandardError()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, named);
+    const Run run = kalvora(arguments, "Hkkjr\n", withoutDisplay());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.contains(named), run.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestCommands)
+#include "test_commands.moc"
