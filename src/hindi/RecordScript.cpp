@@ -3,6 +3,8 @@
 #include "hindi/Conversion.h"
 #include "hindi/Devanagari.h"
 
+#include <algorithm>
+
 namespace hindi {
 
 namespace {
@@ -19,16 +21,22 @@ bool isCapital(QChar c)
 
 bool isLatinVowel(QChar c)
 {
-    return QStringView(u"aeiouyAEIOUY").contains(c);
+    return QStringView(u"aeiouAEIOU").contains(c);
 }
 
-// Codes that Kruti Dev text types for letters, and Latin spelling has no use for next to a letter.
+bool isConsonantLetter(QChar c)
+{
+    return (isSmall(c) || isCapital(c)) && !isLatinVowel(c) && c != u'y' && c != u'Y';
+}
+
+// Codes that Kruti Dev text types for letters and signs, and Latin spelling has no use for next to
+// a letter.
 bool isKrutiSymbol(QChar c)
 {
     return QStringView(u";[]{}~`\"\\|^*=<>+").contains(c);
 }
 
-// The half forms that the aa stem k completes: 'k is श, /k is ध.
+// The half forms that the aa stem k completes: 'k is श, /k is ध, .k is ण.
 bool isHalfBeforeStem(QChar c)
 {
     return QStringView(u"'\"/.?[{").contains(c);
@@ -39,7 +47,9 @@ int wordScore(QStringView word)
 {
     int letters = 0;
     int capitals = 0;
-    bool vowel = false;
+    int vowels = 0;
+    int run = 0;
+    int longestRun = 0;
     int score = 0;
     for (qsizetype i = 0; i < word.size(); ++i) {
         const QChar c = word[i];
@@ -48,34 +58,38 @@ int wordScore(QStringView word)
         if (isSmall(c) || isCapital(c)) {
             ++letters;
             capitals += isCapital(c);
-            vowel = vowel || isLatinVowel(c);
+            vowels += isLatinVowel(c);
         }
-        if (c.unicode() >= 0x80) {
-            // The Windows-1252 upper half: Kruti Dev's vowels, conjuncts and signs.
-            score += 2;
-        } else if (isKrutiSymbol(c) && (before.isLetter() || after.isLetter())) {
-            score += 2;
-        } else if (c == u'k' && isHalfBeforeStem(before)) {
-            score += 2;
-        } else if (isCapital(c) && isSmall(before)) {
-            // A half form inside a word, as in mRrj.
-            score += 1;
-        } else if (c == u'k' && isSmall(before) && !QStringView(u"aeioucnrlsk").contains(before)) {
-            // The aa sign after a letter: jk, dk, xk, tk.
-            score += 1;
-        } else if (c == u'q' && after != u'u') {
-            score += 1;
-        }
+        run = isConsonantLetter(c) ? run + 1 : 0;
+        longestRun = std::max(longestRun, run);
+        if (c.unicode() >= 0x80)
+            score += 3; // the Windows-1252 upper half: Kruti Dev's vowels, conjuncts and signs
+        else if (isKrutiSymbol(c) && (before.isLetter() || after.isLetter()))
+            score += 3;
+        else if (c == u'k' && isHalfBeforeStem(before))
+            score += 3;
+        else if (isCapital(c) && isSmall(before))
+            score += 2; // a half form inside a word, as in mRrj
+        else if (c == u'k'
+            && (isCapital(before) || (isConsonantLetter(before) && !QStringView(u"cnrlsk").contains(before))))
+            score += 2; // the aa sign after a letter: jk, dk, xk, Hk
+        else if ((c == u'v' || c == u'f') && isConsonantLetter(after)
+            && !(c == u'f' && (after == u'l' || after == u'r')))
+            score += 2; // अ before the aa sign (vk), the short i before its letter (fn)
+        else if (c == u'q' && isSmall(after) && !QStringView(u"uab").contains(after))
+            score += 1; // the u sign, as in dqekj; Latin has Iqbal and Qazi
     }
     if (letters < 2)
         return score;
     if (capitals == letters && score == 0)
-        return -3; // the Entry window types names, addresses and cities in capitals
-    if (!vowel)
+        return -4; // the Entry window types names, addresses and cities in capitals
+    if (longestRun >= 4)
+        score += 2;
+    if (vowels == 0)
         score += 1;
     // Latin spelling seldom reads as whole Kruti Dev syllables.
     if (!toUnicode(word).problems.isEmpty())
-        score -= 1;
+        score -= 2;
     return score;
 }
 
