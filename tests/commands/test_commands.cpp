@@ -1,7 +1,10 @@
 #include "commands/Commands.h"
 
 #include <QProcess>
+#include <QStringList>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -145,10 +148,21 @@ void TestCommands::helpListsEveryCommand()
 
 void TestCommands::aCommandsHelpListsItsOptions()
 {
-    const Run run = kalvora({QStringLiteral("convert"), QStringLiteral("--help")}, {}, withoutDisplay());
-    QCOMPARE(run.exitCode, 0);
-    for (const char* option : {"--to-unicode", "--to-kruti", "kalvora convert"})
-        QVERIFY2(run.out.contains(option), run.out.constData());
+    for (const std::unique_ptr<Command>& command : Commands::all()) {
+        const Run run = kalvora({command->name(), QStringLiteral("--help")}, {}, withoutDisplay());
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(run.out).split(u'\n');
+        QVERIFY(lines.first().startsWith(QStringLiteral("Usage: kalvora ") + command->name()));
+        // Each option on a line of its own, with what it does.
+        QVERIFY(!command->options().isEmpty());
+        for (const QCommandLineOption& option : command->options()) {
+            const QString name = QStringLiteral("--") + option.names().last();
+            const bool listed = std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+                return line.trimmed().startsWith(name + u' ') && line.trimmed().endsWith(option.description());
+            });
+            QVERIFY2(listed, qPrintable(name + u'\n' + run.out));
+        }
+    }
 }
 
 void TestCommands::versionIsTheProjects()

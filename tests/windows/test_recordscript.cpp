@@ -98,9 +98,13 @@ void TestRecordScript::decidesByTheStoredRecord_data()
         {"lhrk nsoh", "fudV eafnj", "vkxjk", "vkxjk", "mRrj izns'k"}, KrutiDev);
     row("Search window: Windows-1252 upper half", Made::Search, {"Å\"kk", "czãiqjh", ">k¡lh", ">k¡lh", "mÙkj izns'k"},
         KrutiDev);
+    row("Search window: the aa sign after a letter its one sign", Made::Search, {"jke", "xkao", "jkeuxj", "", ""},
+        KrutiDev);
     row("Search window: small letters only", Made::Search, {"eukst frokjh", "xyh ua- 5", "jkaph", "", ""}, KrutiDev);
     row("Entry window, then updated in the Search window", Made::Updated,
         {"ram lal", "main road", "new delhi", "New Delhi", "Delhi"}, Latin);
+    row("Entry window, then updated in the Search window: capitals that read as Kruti Dev syllables", Made::Updated,
+        {"tom", "jim", "bhuj", "", ""}, Latin);
     row("Entry window, then updated in the Search window, state in small letters", Made::Updated,
         {"geeta", "b-4 sector 12", "noida", "gautam buddh nagar", "uttar pradesh"}, Latin);
     row("imported: Unicode Devanagari", Made::Imported, {"राम लाल", "12 गांधी मार्ग", "लखनऊ", "लखनऊ", "उत्तर प्रदेश"},
@@ -137,7 +141,8 @@ void TestRecordScript::decidesByTheStoredRecord()
     }
     case Made::Search: {
         SearchWindow w;
-        w.choose("CmbInit", 1);
+        // Jherh, a salutation with nothing of its own to tell.
+        w.choose("CmbInit", 2);
         typeInto(w, texts);
         w.click("Comm_Save");
         stored = newestRecord(w.db);
