@@ -1,6 +1,8 @@
 // What was made faster still gives what it gave: the reworked queries against the queries as
 // first written, and the record layer's snapshot against Qt's SQL driver, on awkward values.
 
+#include "FirstQueries.h"
+
 #include "data/Connection.h"
 #include "data/Conversions.h"
 #include "data/Queries.h"
@@ -17,12 +19,6 @@
 #include <cstring>
 
 namespace {
-
-const char* const PlainStates = "SELECT DISTINCT State AS Name, 0 AS Id FROM MstReco WHERE LTRIM(RTRIM(State)) <> ''";
-const char* const PlainCitiesOf = "SELECT DISTINCT City AS Name, 0 AS Id FROM MstReco"
-                                  " WHERE LTRIM(RTRIM(City)) <> '' AND State = ?";
-const char* const PlainCitySuggestions = "SELECT DISTINCT City FROM MstReco WHERE City LIKE ? ORDER BY City";
-const char* const PlainStateSuggestions = "SELECT DISTINCT State FROM MstReco WHERE State LIKE ? ORDER BY State";
 
 QVariant text(const char* utf8)
 {
@@ -145,7 +141,8 @@ void TestSameResults::cleanupTestCase()
 
 void TestSameResults::statesAreThoseOfTheFirstQuery()
 {
-    const QStringList expected = rowsOf(m_connection->execute(Query::select(QString::fromLatin1(PlainStates))));
+    const QStringList expected
+        = rowsOf(m_connection->execute(Query::select(QString::fromLatin1(FirstQueries::States))));
     QVERIFY(expected.size() > 8);
     QCOMPARE(rowsOf(m_connection->execute(Queries::states())), expected);
 }
@@ -159,7 +156,7 @@ void TestSameResults::citiesOfAStateAreThoseOfTheFirstQuery()
             continue;
         const QString name = state.toString();
         const QStringList expected
-            = rowsOf(m_connection->execute(Query::select(QString::fromLatin1(PlainCitiesOf), {name})));
+            = rowsOf(m_connection->execute(Query::select(QString::fromLatin1(FirstQueries::CitiesOf), {name})));
         QVERIFY2(rowsOf(m_connection->execute(Queries::citiesOfState(name))) == expected, qPrintable(name));
     }
     QVERIFY(m_connection->execute(Queries::citiesOfState(QStringLiteral("UP"))).recordCount() > 8);
@@ -174,10 +171,12 @@ void TestSameResults::suggestionsAreThoseOfTheFirstQuery()
     for (const QString& beginning : beginnings) {
         const QVariantList pattern = {QString(beginning + u'%')};
         QVERIFY2(shown(m_connection->execute(Queries::citySuggestions(beginning)))
-                == shown(m_connection->execute(Query::select(QString::fromLatin1(PlainCitySuggestions), pattern))),
+                == shown(
+                    m_connection->execute(Query::select(QString::fromLatin1(FirstQueries::CitySuggestions), pattern))),
             qPrintable(QStringLiteral("cities beginning with ") + beginning));
         QVERIFY2(shown(m_connection->execute(Queries::stateSuggestions(beginning)))
-                == shown(m_connection->execute(Query::select(QString::fromLatin1(PlainStateSuggestions), pattern))),
+                == shown(
+                    m_connection->execute(Query::select(QString::fromLatin1(FirstQueries::StateSuggestions), pattern))),
             qPrintable(QStringLiteral("states beginning with ") + beginning));
     }
     QVERIFY(m_connection->execute(Queries::citySuggestions(QStringLiteral("A"))).recordCount() > 5);

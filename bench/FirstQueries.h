@@ -1,0 +1,13 @@
+#pragma once
+
+// The queries as they were first written, whose results the reworked ones must still give.
+namespace FirstQueries {
+
+inline constexpr const char* States
+    = "SELECT DISTINCT State AS Name, 0 AS Id FROM MstReco WHERE LTRIM(RTRIM(State)) <> ''";
+inline constexpr const char* CitiesOf = "SELECT DISTINCT City AS Name, 0 AS Id FROM MstReco"
+                                        " WHERE LTRIM(RTRIM(City)) <> '' AND State = ?";
+inline constexpr const char* CitySuggestions = "SELECT DISTINCT City FROM MstReco WHERE City LIKE ? ORDER BY City";
+inline constexpr const char* StateSuggestions = "SELECT DISTINCT State FROM MstReco WHERE State LIKE ? ORDER BY State";
+
+} // namespace FirstQueries

@@ -1,0 +1,58 @@
+#pragma once
+
+// The floor's statements: the cheapest way we know to get each result from SQLite.
+namespace Sql {
+
+inline constexpr const char* Newest = "SELECT * FROM MstReco WHERE Id = (SELECT MAX(Id) FROM MstReco)";
+inline constexpr const char* Largest = "SELECT MAX(Id) FROM MstReco";
+inline constexpr const char* Record = "SELECT * FROM MstReco WHERE Id = ?";
+inline constexpr const char* LatinSalutations = "SELECT InitDesc, InitId FROM MstInit";
+inline constexpr const char* HindiSalutations
+    = "SELECT InitDescH, InitId FROM MstInit WHERE LTRIM(RTRIM(InitDescH)) <> ''";
+inline constexpr const char* Categories = "SELECT DISTINCT Descri, Id FROM CateDonetion";
+inline constexpr const char* SubCategoriesOf = "SELECT DISTINCT Descri2, Id2 FROM CateDonetion"
+                                               " WHERE Descri = (SELECT Descri FROM CateDonetion WHERE Id = ?)";
+// One index seek per distinct state, over the index in the column's own collation.
+inline constexpr const char* States
+    = "WITH RECURSIVE s(v) AS ("
+      " SELECT (SELECT State FROM MstReco WHERE State IS NOT NULL ORDER BY State LIMIT 1)"
+      " UNION ALL"
+      " SELECT (SELECT State FROM MstReco WHERE State > s.v ORDER BY State LIMIT 1)"
+      " FROM s WHERE s.v IS NOT NULL)"
+      " SELECT v, 0 FROM s WHERE LTRIM(RTRIM(v)) <> ''";
+inline constexpr const char* CitiesOf
+    = "WITH RECURSIVE c(v) AS ("
+      " SELECT (SELECT City FROM MstReco WHERE State = ?1 AND City IS NOT NULL"
+      " ORDER BY City LIMIT 1)"
+      " UNION ALL"
+      " SELECT (SELECT City FROM MstReco WHERE State = ?1 AND City > c.v ORDER BY City LIMIT 1)"
+      " FROM c WHERE c.v IS NOT NULL)"
+      " SELECT v, 0 FROM c WHERE LTRIM(RTRIM(v)) <> ''";
+// One seek per distinct value that begins with the pattern's fixed beginning (?1).
+inline constexpr const char* CitySuggestions
+    = "WITH RECURSIVE c(v) AS ("
+      " SELECT (SELECT City FROM MstReco WHERE City COLLATE BINARY >= ?1 ORDER BY City COLLATE BINARY LIMIT 1)"
+      " UNION ALL"
+      " SELECT (SELECT City FROM MstReco WHERE City COLLATE BINARY > c.v ORDER BY City COLLATE BINARY LIMIT 1)"
+      " FROM c WHERE substr(c.v, 1, length(?1)) = ?1)"
+      " SELECT DISTINCT v COLLATE RTRIM FROM c WHERE v LIKE ?2 ORDER BY 1";
+inline constexpr const char* StateSuggestions
+    = "WITH RECURSIVE s(v) AS ("
+      " SELECT (SELECT State FROM MstReco WHERE State COLLATE BINARY >= ?1 ORDER BY State COLLATE BINARY LIMIT 1)"
+      " UNION ALL"
+      " SELECT (SELECT State FROM MstReco WHERE State COLLATE BINARY > s.v ORDER BY State COLLATE BINARY LIMIT 1)"
+      " FROM s WHERE substr(s.v, 1, length(?1)) = ?1)"
+      " SELECT DISTINCT v COLLATE RTRIM FROM s WHERE v LIKE ?2 ORDER BY 1";
+inline constexpr const char* RecordsOfState = "SELECT * FROM MstReco WHERE State = ?";
+inline constexpr const char* RecordsOfCity = "SELECT * FROM MstReco WHERE State = ? AND City = ?";
+inline constexpr const char* Begin = "BEGIN IMMEDIATE";
+inline constexpr const char* Commit = "COMMIT";
+inline constexpr const char* AddFromEntry
+    = "INSERT INTO MstReco (Id, Init, Nm, Addres, City, Pin, State, InitId, Std, Phone, Mob,"
+      " Dist) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+inline constexpr const char* AddFromSearch
+    = "INSERT INTO MstReco (Id, Init, Nm, Addres, City, Pin, State, InitId, Std, Phone, Mob, Dist, CategoryId1,"
+      " CategoryId2, email, webside) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+inline constexpr const char* AddPhoto = "INSERT INTO MstPic (Code, Pic, PicLen) VALUES (?, ?, ?)";
+
+} // namespace Sql
