@@ -31,7 +31,7 @@ bench: build
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize \
-		CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug -DKALVORA_SANITIZE=ON"
+		CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug -DKALVORA_SANITIZE=ON -DKALVORA_FUZZ=OFF $(if $(CI),-DKALVORA_WERROR=ON,)"
 
 # Each fuzz target for FUZZ_SECONDS (default 120); what they find lands in build/fuzz.
 FUZZ_SECONDS ?= 120

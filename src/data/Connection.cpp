@@ -8,6 +8,7 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -120,13 +121,13 @@ void Connection::close()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-void Connection::open(const QString& path)
+void Connection::open(const QString& path, Migrations::Observer* observer)
 {
     close();
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (!QFileInfo::exists(path)) {
         if (!ownerMayWrite(folder))
-            throw RecordError(SqlError::CantOpen,
+            throw RecordError(SqlError::ReadOnly,
                 QStringLiteral("unable to create database file %1: the folder is read-only").arg(path));
         createFile(path);
     }
@@ -135,18 +136,134 @@ void Connection::open(const QString& path)
     m_db.setDatabaseName(path);
     // Another copy of the program may be writing: wait for it rather than fail.
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
-    if (!ownerMayWrite(QFileInfo(path)) || !ownerMayWrite(folder))
+    m_readOnly = !ownerMayWrite(QFileInfo(path)) || !ownerMayWrite(folder);
+    if (m_readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     m_db.setConnectOptions(options);
     if (!m_db.open())
         throw SqlError::fromQt(m_db.lastError());
+    requireOneSqlite();
     // SQLite opens lazily: reading the catalogue shows at once whether this is a database.
     run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     refuseTruncated(path);
     applySessionSettings();
+    upgrade(observer);
+}
+
+namespace {
+
+int schemaVersion(Connection& connection)
+{
+    QSqlQuery version = connection.run(QStringLiteral("PRAGMA user_version"));
+    return version.next() ? version.value(0).toInt() : 0;
+}
+
+// Ends a statement of an upgrade that was cancelled (SQLITE_INTERRUPT).
+int upgradeProgress(void* observer)
+{
+    return static_cast<const Migrations::Observer*>(observer)->cancelled() ? 1 : 0;
+}
+
+} // namespace
+
+bool Connection::needsUpgrade(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists() || !ownerMayWrite(file) || !ownerMayWrite(QFileInfo(file.absolutePath())))
+        return false;
+    try {
+        Connection probe;
+        probe.m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), probe.m_name);
+        probe.m_db.setDatabaseName(path);
+        probe.m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!probe.m_db.open())
+            return false;
+        return schemaVersion(probe) < Migrations::latest();
+    } catch (const RecordError&) {
+        return false;
+    }
+}
+
+// A file of a newer version is left as it is: its tables may mean what this program cannot know.
+void Connection::upgrade(Migrations::Observer* observer)
+{
+    const int version = schemaVersion(*this);
+    if (version > Migrations::latest())
+        throw RecordError(SqlError::NewerFile,
+            QStringLiteral("the file was written by a newer version of Kalvora (file version %1, this version "
+                           "knows up to %2); it was left as it was")
+                .arg(version)
+                .arg(Migrations::latest()));
+    std::vector<const Migrations::Migration*> pending;
+    for (const Migrations::Migration& migration : Migrations::all()) {
+        if (migration.version > version)
+            pending.push_back(&migration);
+    }
+    if (pending.empty())
+        return;
+    if (m_readOnly) {
+        for (const Migrations::Migration* migration : pending) {
+            if (!migration->optionalForReading)
+                throw RecordError(SqlError::ReadOnly,
+                    QStringLiteral("the file must be upgraded for this version of Kalvora, but it is read-only"));
+        }
+        return;
+    }
+
+    Migrations::StandardErrorObserver standardError;
+    Migrations::Observer& told = observer ? *observer : standardError;
+    sqlite3* handle = handleOf(m_db);
+    sqlite3_progress_handler(handle, 1000, upgradeProgress, &told);
+    const auto quiet = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        told.starting(int(i) + 1, int(pending.size()), pending[i]->what);
+        Transaction step(*this);
+        // Another program may have run the step while this one waited for the file.
+        if (schemaVersion(*this) >= pending[i]->version)
+            continue;
+        try {
+            migrate(*pending[i]);
+        } catch (const RecordError& error) {
+            // A file without the program's tables is no directory: left as it is, the first query
+            // that needs them says so.
+            if (error.number() == RecordError::MissingTable)
+                return;
+            if (error.number() == SqlError::Interrupt)
+                throw RecordError(SqlError::Interrupt,
+                    QStringLiteral("the upgrade of the file was cancelled; the file was left as it was"));
+            throw;
+        }
+        step.commit();
+    }
+}
+
+void Connection::migrate(const Migrations::Migration& migration)
+{
+    for (const QString& statement : migration.statements)
+        run(statement);
+    run(QStringLiteral("PRAGMA user_version = %1").arg(migration.version));
+}
+
+// Qt's driver and this layer must use one SQLite: the layer steps the driver's own statements
+// and connection handle.
+void Connection::requireOneSqlite()
+{
+    QSqlQuery driver = run(QStringLiteral("SELECT sqlite_source_id()"));
+    const QString driverSource = driver.next() ? driver.value(0).toString() : QString();
+    requireSameSqlite(driverSource, QString::fromUtf8(sqlite3_sourceid()));
+}
+
+void Connection::requireSameSqlite(const QString& driverSource, const QString& linkedSource)
+{
+    if (driverSource != linkedSource)
+        throw RecordError(SqlError::OtherSqlite,
+            QStringLiteral("Qt's SQLite driver uses another SQLite library (%1) than Kalvora was built with (%2); "
+                           "install the Qt SQLite driver of this system (libqt6sql6-sqlite)")
+                .arg(driverSource, linkedSource));
 }
 
 // A file shorter than its header says lost its end: refuse it before anything reads or writes there.
+// SQLite itself refuses only a file short of a whole page; a cut inside the last page reads as zeros.
 void Connection::refuseTruncated(const QString& path)
 {
     QSqlQuery count = run(QStringLiteral("PRAGMA page_count"));
@@ -154,18 +271,23 @@ void Connection::refuseTruncated(const QString& path)
     if (!count.next() || !size.next())
         return;
     if (count.value(0).toLongLong() * size.value(0).toLongLong() > QFileInfo(path).size())
-        throw RecordError(SqlError::Corrupt, QStringLiteral("database disk image is malformed"));
+        throw RecordError(SqlError::Corrupt, QStringLiteral("the database file is shorter than its header says"));
 }
 
 void Connection::applySessionSettings()
 {
     // Kruti Dev text: a small and a capital letter are different letters, also for LIKE.
     run(QStringLiteral("PRAGMA case_sensitive_like = ON"));
-    // A record reported saved survives a power cut.
-    run(QStringLiteral("PRAGMA synchronous = FULL"));
+    // A record reported saved survives a power cut: EXTRA also syncs the folder once the journal
+    // is deleted, without which a power cut soon after a commit can bring the journal back and
+    // roll the commit back.
+    run(QStringLiteral("PRAGMA synchronous = EXTRA"));
     // A kept statement is planned once: without this, SQLite plans a query with LIKE anew for
     // every new pattern, on every key typed. No query here needs a plan made for its values.
     sqlite3_db_config(handleOf(m_db), SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
+    // A quoted name that names no column is an error, not the string of that name: a query on a
+    // column the file lacks must fail, not match its own name.
+    sqlite3_db_config(handleOf(m_db), SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
 }
 
 // Builds the new database beside its final name and moves it there whole, so that an
@@ -185,6 +307,8 @@ void Connection::createFile(const QString& path)
         building.run(QStringLiteral("BEGIN"));
         for (const QString& statement : Schema::creation())
             building.run(statement);
+        for (const Migrations::Migration& migration : Migrations::all())
+            building.migrate(migration);
         building.run(QStringLiteral("COMMIT"));
     }
     if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0)
@@ -205,6 +329,15 @@ QSqlQuery Connection::run(const QString& text, const QVariantList& binds)
     if (!query.exec())
         throw SqlError::fromQt(query.lastError());
     return query;
+}
+
+QSqlQuery Connection::write(const QString& text, const QVariantList& binds)
+{
+    try {
+        return run(text, binds);
+    } catch (const RecordError& error) {
+        throw error.during(RecordError::Action::Write);
+    }
 }
 
 void Connection::Finalize::operator()(sqlite3_stmt* statement) const
@@ -249,7 +382,7 @@ Recordset Connection::execute(const Query& query)
 Connection::Transaction::Transaction(Connection& connection)
     : m_connection(connection)
 {
-    m_connection.run(QStringLiteral("BEGIN IMMEDIATE"));
+    m_connection.write(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 Connection::Transaction::~Transaction()
@@ -265,6 +398,6 @@ Connection::Transaction::~Transaction()
 
 void Connection::Transaction::commit()
 {
-    m_connection.run(QStringLiteral("COMMIT"));
+    m_connection.write(QStringLiteral("COMMIT"));
     m_open = false;
 }

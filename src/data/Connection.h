@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Migrations.h"
 #include "data/Query.h"
 #include "data/RecordError.h"
 
@@ -21,17 +22,29 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the file at path. A missing file is first created with the schema;
-    // an existing one is opened as it is. Throws RecordError.
-    void open(const QString& path);
+    // Opens the file at path. A missing file is first created with the newest schema; an older
+    // one is upgraded on this connection, each step in a transaction of its own, told to observer
+    // (standard error when none is given); a file of a newer version is refused untouched.
+    // Throws RecordError.
+    void open(const QString& path, Migrations::Observer* observer = nullptr);
+
+    // Whether opening the file would upgrade it: an existing, writable file of an older version.
+    // Anything that keeps it from being read says no: open() reports it.
+    static bool needsUpgrade(const QString& path);
+    // Refuses to go on unless Qt's SQLite driver and this layer report the same SQLite source.
+    static void requireSameSqlite(const QString& driverSource, const QString& linkedSource);
     void close();
     bool isOpen() const;
+    // Opened for reading only: the file or its folder may not be written.
+    bool isReadOnly() const { return m_readOnly; }
 
     // Runs a query and returns the snapshot of its rows. Throws RecordError.
     Recordset execute(const Query& query);
 
     // Prepares, binds and runs one statement. Throws RecordError.
     QSqlQuery run(const QString& text, const QVariantList& binds = {});
+    // The same for a statement that changes the file: its failure is a failure to write.
+    QSqlQuery write(const QString& text, const QVariantList& binds = {});
 
     // The same for a query whose rows the caller steps through to their end at once, straight on
     // SQLite: its statement is prepared once and kept, so that a query run on every key costs no
@@ -41,8 +54,6 @@ public:
 
     // The failure SQLite reported with code on this connection.
     RecordError sqliteError(int code) const;
-
-    QSqlDatabase& database() { return m_db; }
 
     // A write transaction, begun at once so that no other program writes in between; rolled
     // back unless committed.
@@ -62,7 +73,10 @@ public:
 private:
     void createFile(const QString& path);
     void refuseTruncated(const QString& path);
+    void requireOneSqlite();
     void applySessionSettings();
+    void upgrade(Migrations::Observer* observer);
+    void migrate(const Migrations::Migration& migration);
 
     struct Finalize {
         void operator()(sqlite3_stmt* statement) const;
@@ -70,5 +84,6 @@ private:
 
     QString m_name;
     QSqlDatabase m_db;
+    bool m_readOnly = false;
     std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalize>> m_kept;
 };

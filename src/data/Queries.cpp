@@ -1,5 +1,7 @@
 #include "data/Queries.h"
 
+#include "data/SqlText.h"
+
 Query Queries::largestSerialNumber()
 {
     return Query::select(QStringLiteral("SELECT MAX(Id) AS Id FROM MstReco"));
@@ -73,11 +75,13 @@ Query Queries::citiesOfState(const QString& state)
         {state, state});
 }
 
+// Only what the browse list shows, in the order of the index that holds it (MstReco_Browse).
 Query Queries::recordsOf(const QString& state, const QString& city)
 {
     if (city.isEmpty())
-        return Query::select(QStringLiteral("SELECT * FROM MstReco WHERE State = ?"), {state});
-    return Query::select(QStringLiteral("SELECT * FROM MstReco WHERE State = ? AND City = ?"), {state, city});
+        return Query::select(QStringLiteral("SELECT Id, Nm FROM MstReco WHERE State = ? ORDER BY City, Id"), {state});
+    return Query::select(
+        QStringLiteral("SELECT Id, Nm FROM MstReco WHERE State = ? AND City = ? ORDER BY Id"), {state, city});
 }
 
 Query Queries::photoOf(qint64 serialNumber)
@@ -113,7 +117,7 @@ Query suggestions(const QString& column, const QString& beginning)
             " ORDER BY %1 COLLATE BINARY LIMIT 1)"
             " FROM Candidates WHERE substr(Candidates.Value, 1, length(?)) = ?)"
             " SELECT DISTINCT Value COLLATE RTRIM AS %1 FROM Candidates WHERE Value LIKE ? ORDER BY %1")
-            .arg(column),
+            .arg(Sql::identifier(column)),
         {fixed, fixed, fixed, pattern});
 }
 

@@ -1,8 +1,10 @@
 #include "data/Recordset.h"
 
 #include "data/Connection.h"
+#include "data/Messages.h"
 #include "data/RecordError.h"
 #include "data/SqlError.h"
+#include "data/SqlText.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -20,18 +22,24 @@ QString selectText(const Query& query)
     case Query::Kind::Select:
         return query.text;
     case Query::Kind::TableRows:
-        return QStringLiteral("SELECT rowid, * FROM %1 WHERE %2").arg(query.table, query.text);
+        return QStringLiteral("SELECT rowid, * FROM %1 WHERE %2").arg(Sql::identifier(query.table), query.text);
     case Query::Kind::TableAppend:
         // Names the columns without reading a single row.
-        return QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(query.table);
+        return QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(Sql::identifier(query.table));
     }
     return {};
 }
 
-RecordError noCurrentRecord()
+using Action = RecordError::Action;
+
+RecordError noCurrentRecord(Action action)
 {
-    return RecordError(RecordError::NoCurrentRecord,
-        QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    return RecordError(RecordError::NoCurrentRecord, Messages::noCurrentRecord(), action);
+}
+
+RecordError notUpdatable()
+{
+    return RecordError(RecordError::NotUpdatable, Messages::notUpdatable(), Action::Write);
 }
 
 // Text that QString::fromUtf8 reads exactly as SQLite's own UTF-16 conversion does: well-formed
@@ -201,7 +209,7 @@ void Recordset::moveFirst()
 void Recordset::moveNext()
 {
     if (eof())
-        throw noCurrentRecord();
+        throw noCurrentRecord(Action::Read);
     ++m_position;
     m_adding = false;
     clearPending();
@@ -213,58 +221,54 @@ void Recordset::clearPending()
     m_chunked.assign(m_chunked.size(), false);
 }
 
-int Recordset::column(const QString& name) const
+int Recordset::column(const QString& name, RecordError::Action action) const
 {
     for (int i = 0; i < int(m_names.size()); ++i) {
         if (m_names[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
-    throw RecordError(RecordError::UnknownField,
-        QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                       "name or ordinal."));
+    throw RecordError(RecordError::UnknownField, Messages::unknownField(name), action);
 }
 
 QVariant Recordset::value(int position) const
 {
     if (position < 0 || position >= fieldCount())
-        throw RecordError(RecordError::UnknownField,
-            QStringLiteral("Item cannot be found in the collection corresponding to the "
-                           "requested name or ordinal."));
+        throw RecordError(RecordError::UnknownField, Messages::unknownField(position));
     if (const auto it = m_pending.find(position); it != m_pending.end())
         return it->second;
     if (m_adding)
         return {};
     if (eof())
-        throw noCurrentRecord();
+        throw noCurrentRecord(Action::Read);
     return valueOf(m_cells[std::size_t(m_position) * std::size_t(fieldCount()) + std::size_t(position)]);
 }
 
 QVariant Recordset::value(const QString& name) const
 {
-    return value(column(name));
+    return value(column(name, Action::Read));
 }
 
 void Recordset::addNew()
 {
     if (m_table.isEmpty())
-        throw RecordError(RecordError::NotUpdatable, QStringLiteral("Current Recordset does not support updating."));
+        throw notUpdatable();
     clearPending();
     m_adding = true;
 }
 
 void Recordset::setValue(const QString& name, const QVariant& value)
 {
-    const int i = column(name);
+    const int i = column(name, Action::Write);
     if (!m_adding && eof())
-        throw noCurrentRecord();
+        throw noCurrentRecord(Action::Write);
     m_pending[i] = value;
 }
 
 void Recordset::appendChunk(const QString& name, const QByteArray& chunk)
 {
-    const int i = column(name);
+    const int i = column(name, Action::Write);
     if (!m_adding && eof())
-        throw noCurrentRecord();
+        throw noCurrentRecord(Action::Write);
     QVariant& slot = m_pending[i];
     if (!m_chunked[std::size_t(i)]) {
         slot = chunk;
@@ -280,16 +284,16 @@ void Recordset::appendChunk(const QString& name, const QByteArray& chunk)
 void Recordset::update()
 {
     if (m_table.isEmpty())
-        throw RecordError(RecordError::NotUpdatable, QStringLiteral("Current Recordset does not support updating."));
+        throw notUpdatable();
     if (!m_adding && eof())
-        throw noCurrentRecord();
+        throw noCurrentRecord(Action::Write);
     if (!m_adding && m_pending.empty())
         return;
 
     QStringList columns;
     QVariantList binds;
     for (const auto& [i, value] : m_pending) {
-        columns.append(m_names[i]);
+        columns.append(Sql::identifier(m_names[i]));
         binds.append(value);
     }
 
@@ -297,12 +301,13 @@ void Recordset::update()
     if (m_adding) {
         QString text;
         if (columns.isEmpty()) {
-            text = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table);
+            text = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Sql::identifier(m_table));
         } else {
             const QString marks = QStringLiteral("?,").repeated(columns.size()).chopped(1);
-            text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, columns.join(u','), marks);
+            text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(Sql::identifier(m_table), columns.join(u','), marks);
         }
-        const QSqlQuery done = m_connection->run(text, binds);
+        const QSqlQuery done = m_connection->write(text, binds);
         // The new row joins the snapshot and becomes its current row.
         m_rowIds.push_back(done.lastInsertId().toLongLong());
         for (int i = 0; i < width; ++i) {
@@ -316,8 +321,9 @@ void Recordset::update()
         for (const QString& name : columns)
             assignments.append(name + QStringLiteral(" = ?"));
         binds.append(m_rowIds[std::size_t(m_position)]);
-        m_connection->run(
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m_table, assignments.join(u',')), binds);
+        m_connection->write(
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Sql::identifier(m_table), assignments.join(u',')),
+            binds);
         for (const auto& [i, value] : m_pending)
             m_cells[std::size_t(m_position) * std::size_t(width) + std::size_t(i)] = variantCell(value);
     }

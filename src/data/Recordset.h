@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Query.h"
+#include "data/RecordError.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -48,7 +49,7 @@ private:
     };
 
     Recordset() = default;
-    int column(const QString& name) const;
+    int column(const QString& name, RecordError::Action action) const;
     void clearPending();
     QVariant valueOf(const Cell& cell) const;
     Cell variantCell(const QVariant& value);

@@ -4,8 +4,9 @@
 
 namespace Schema {
 
-// The statements that make a new, empty database: the four tables, their indexes and the
-// starter salutations, so that a new user can save a record at once.
+// The statements that make a new, empty database as the first files were made (version 0): the
+// four tables, their indexes and the starter salutations, so that a new user can save a record at
+// once. The migrations then bring it up to date.
 QStringList creation();
 
 } // namespace Schema

@@ -9,7 +9,13 @@ namespace SqlError {
 // SQLite's result codes that the program itself raises.
 constexpr qint64 Misuse = 21;
 constexpr qint64 CantOpen = 14;
+constexpr qint64 ReadOnly = 8;
 constexpr qint64 Corrupt = 11;
+constexpr qint64 Interrupt = 9;
+
+// The program's own refusals at open, outside SQLite's codes.
+constexpr qint64 NewerFile = -3;
+constexpr qint64 OtherSqlite = -4;
 
 // The record layer's error for a failure SQLite reported: its result code and message, or the
 // missing-table number when the query names an absent table.

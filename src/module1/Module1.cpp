@@ -2,12 +2,14 @@
 
 #include "data/Conversions.h"
 #include "data/DatabaseLocation.h"
+#include "data/Messages.h"
 #include "data/RecordError.h"
 
 #include "ui/Application.h"
 #include "ui/ComboBox.h"
 #include "ui/ListView.h"
 #include "ui/MessageBox.h"
+#include "ui/Progress.h"
 #include "ui/TextBox.h"
 
 #include <QWidget>
@@ -22,13 +24,74 @@ Connection& DbConnection()
     return connection;
 }
 
+namespace {
+
+// Tells an upgrade's steps in its progress dialog, and passes Cancel on.
+class UpgradeProgress final : public Migrations::Observer {
+public:
+    explicit UpgradeProgress(ui::Progress& progress)
+        : m_progress(progress)
+    {
+    }
+    void starting(int step, int steps, const QString& what) override
+    {
+        m_progress.setText(
+            QStringLiteral("Upgrading the directory file for this version of Kalvora.\nStep %1 of %2: %3.")
+                .arg(step)
+                .arg(steps)
+                .arg(what));
+    }
+    bool cancelled() const override { return m_progress.cancelled(); }
+
+private:
+    ui::Progress& m_progress;
+};
+
+} // namespace
+
 void OpenDatabase()
 {
     Connection& connection = DbConnection();
     if (connection.isOpen())
         return;
-    DatabaseLocation::ensureFolder();
-    connection.open(DatabaseLocation::databasePath());
+    // Whatever fails on the way, the user learns that the file could not be opened.
+    try {
+        DatabaseLocation::ensureFolder();
+        const QString path = DatabaseLocation::databasePath();
+        // An upgrade can take a while on a large file: it runs on a connection of its own, off the
+        // windows' thread, and the program's connection opens the upgraded file.
+        if (Connection::needsUpgrade(path)) {
+            ui::runWithProgress(QStringLiteral("Upgrading the directory"), [&path](ui::Progress& progress) {
+                UpgradeProgress observer(progress);
+                Connection upgrading;
+                upgrading.open(path, &observer);
+            });
+        }
+        connection.open(path);
+    } catch (const RecordError& error) {
+        throw error.during(RecordError::Action::Open);
+    }
+    if (connection.isReadOnly())
+        ui::showMessage({.text = Messages::readOnlyFile(), .icon = ui::Icon::Information});
+}
+
+bool CanWrite()
+{
+    return DbConnection().isOpen() && !DbConnection().isReadOnly();
+}
+
+bool WriteOrExplain(const QString& what, const std::function<void()>& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const RecordError& error) {
+        const std::optional<QString> refusal = Messages::refusedWrite(what, error);
+        if (!refusal)
+            throw;
+        ui::showMessage({.text = *refusal, .icon = ui::Icon::Exclamation});
+        return false;
+    }
 }
 
 void CloseDatabase()
@@ -38,11 +101,19 @@ void CloseDatabase()
 
 std::optional<Recordset> OpenRecordset(const Query& query)
 {
+    std::optional<RecordError> failure;
+    return OpenRecordset(query, failure);
+}
+
+std::optional<Recordset> OpenRecordset(const Query& query, std::optional<RecordError>& failure)
+{
+    failure.reset();
     if (query.isEmpty())
         return std::nullopt;
     try {
         return DbConnection().execute(query);
     } catch (const RecordError& error) {
+        failure = error;
         if (error.number() == RecordError::MissingTable) {
             ui::showMessage({.text = error.description() + QStringLiteral(" DataBase Not Attached"),
                 .icon = ui::Icon::Critical,
@@ -50,7 +121,7 @@ std::optional<Recordset> OpenRecordset(const Query& query)
             ui::endApplication();
         }
         ui::showMessage(
-            {.text = error.description(), .icon = ui::Icon::Critical, .title = QString::number(error.number())});
+            {.text = Messages::failure(error), .icon = ui::Icon::Critical, .title = QString::number(error.number())});
         return std::nullopt;
     }
 }
@@ -107,22 +178,17 @@ qint16 FindComboIndex(const ui::ComboBox& list, qint16 number)
 
 void ReportUnhandledError(std::exception_ptr error)
 {
-    qint64 number = 0;
-    QString description;
+    QString text;
     try {
         std::rethrow_exception(error);
     } catch (const RecordError& e) {
-        number = e.number();
-        description = e.description();
+        text = Messages::failure(e);
     } catch (const std::exception& e) {
-        number = 1;
-        description = QString::fromLocal8Bit(e.what());
+        text = Messages::unexpected(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        number = 1;
-        description = QStringLiteral("Unknown error");
+        text = Messages::unexpected(QString());
     }
-    ui::showMessage({.text = QStringLiteral("Run-time error '%1':\n\n%2").arg(number).arg(description),
-        .icon = ui::Icon::Critical});
+    ui::showMessage({.text = text, .icon = ui::Icon::Critical});
     ui::endApplication(1);
 }
 

@@ -2,11 +2,13 @@
 
 #include "data/Connection.h"
 #include "data/Query.h"
+#include "data/RecordError.h"
 #include "data/Recordset.h"
 
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -23,13 +25,25 @@ extern Query SqlText;
 
 Connection& DbConnection();
 
-// Opens the operator's database file, creating it on first start. Reuses an open connection.
+// Opens the operator's database file, creating it on first start, and says once when it may only
+// be read. Reuses an open connection.
 void OpenDatabase();
 
+// Whether the open file takes saves.
+bool CanWrite();
+
+// Runs a write that the disk may refuse (a full disk, a file made read-only, another program
+// holding the file past the wait): a refusal is shown with what to do, nothing of the write stays,
+// and the result is false. Any other failure passes on. what says what was not done.
+bool WriteOrExplain(const QString& what, const std::function<void()>& write);
+
 // Runs a query. A query naming a table the file lacks shows "... DataBase Not Attached" and
-// ends the program; any other failure is shown with its number as the title, and gives none.
+// ends the program; any other failure is told in plain words under its number as the title,
+// and gives none.
 // An empty query runs nothing and gives none.
 std::optional<Recordset> OpenRecordset(const Query& query);
+// The same, also handing the failure it showed to a caller that reports it further.
+std::optional<Recordset> OpenRecordset(const Query& query, std::optional<RecordError>& failure);
 
 // Refills a list from a query with the columns Name and Id, the prompt (item data 0) first
 // unless it is empty, and selects item 0. Errors pass to the caller.
@@ -42,8 +56,8 @@ void ClearControls(QWidget& window);
 // The position of the first item whose item data is number; 0 when none has it.
 qint16 FindComboIndex(const ui::ComboBox& list, qint16 number);
 
-// The program's one guard for errors no procedure handles: shows the error's number and
-// description, then ends the program.
+// The program's one guard for errors no procedure handles: says what failed and why, with the
+// error's own message underneath, then ends the program.
 void ReportUnhandledError(std::exception_ptr error);
 
 // Ends the connection, so that the next OpenDatabase opens the file afresh.

@@ -1,7 +1,7 @@
 #include "photo/PhotoImport.h"
 
-#include "module1/Module1.h"
 #include "data/Queries.h"
+#include "module1/Module1.h"
 #include "photo/SavePic.h"
 
 #include "ui/MessageBox.h"
@@ -61,7 +61,8 @@ void PhotoImport::ImportPhoto(qint32 serialNumber, const QString& photoPath)
     if (!SavePic::StorePicture(*photoSet, photoPath))
         return;
     photoSet->setValue(QStringLiteral("Code"), serialNumber);
-    photoSet->update();
+    if (!Module1::WriteOrExplain(QStringLiteral("The photo was not stored"), [&] { photoSet->update(); }))
+        return;
     ui::showMessage(
         {.text = QStringLiteral("Data Imported Successfully...  1  Records ADDED "), .icon = ui::Icon::Information});
 }
@@ -80,7 +81,8 @@ void PhotoImport::UpdatePhoto(qint32 serialNumber, const QString& photoPath)
         return;
     if (!SavePic::StorePicture(*photoSet, photoPath))
         return;
-    photoSet->update();
+    if (!Module1::WriteOrExplain(QStringLiteral("The photo was not stored"), [&] { photoSet->update(); }))
+        return;
     ui::showMessage({.text = QStringLiteral("Photo Updated !! "), .icon = ui::Icon::Information});
 }
 

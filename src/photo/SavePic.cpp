@@ -1,6 +1,7 @@
 #include "photo/SavePic.h"
 
 #include "data/Conversions.h"
+#include "data/Messages.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
 
@@ -9,24 +10,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
-// File errors, numbered as the program has always numbered them.
-constexpr qint64 FileNotFound = 53;
-constexpr qint64 PermissionDenied = 70;
-constexpr qint64 PathAccessError = 75;
-constexpr qint64 ReadPastEnd = 62;
-
+// File errors are numbered as the system numbers them (errno), so that the number means something
+// on this system.
 RecordError openError(const QString& path, const QFile& file)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return RecordError(FileNotFound, QStringLiteral("File not found"));
+        return RecordError(ENOENT, Messages::pictureNotFound());
     if (info.isDir())
-        return RecordError(PathAccessError, QStringLiteral("Path/File access error"));
+        return RecordError(EISDIR, Messages::pictureIsAFolder());
     if (file.error() == QFileDevice::PermissionsError || !info.isReadable())
-        return RecordError(PermissionDenied, QStringLiteral("Permission denied"));
-    return RecordError(PathAccessError, file.errorString());
+        return RecordError(EACCES, Messages::pictureNotPermitted());
+    return RecordError(EIO, Messages::pictureNotOpened(file.errorString()));
 }
 
 void showErrorBox(const Recordset& photoSet, const RecordError& error)
@@ -76,7 +75,7 @@ bool SavePic::StorePicture(Recordset& photoSet, const QString& path)
         for (qint64 stored = 0; stored < length; stored += piece, piece = PieceSize) {
             const QByteArray bytes = file.read(piece);
             if (bytes.size() != piece)
-                throw RecordError(ReadPastEnd, QStringLiteral("Input past end of file"));
+                throw RecordError(EIO, Messages::pictureCutShort());
             photoSet.appendChunk(QStringLiteral("Pic"), bytes);
         }
         photoSet.setValue(QStringLiteral("PicLen"), qint32(length));

@@ -37,11 +37,6 @@ qint32 ComboBox::itemData32(int index) const
     return itemData(index).toInt();
 }
 
-void ComboBox::setItemData32(int index, qint32 data)
-{
-    setItemData(index, QVariant(data));
-}
-
 void ComboBox::setItems(const std::vector<std::pair<QString, qint32>>& items)
 {
     const QSignalBlocker quiet(this);

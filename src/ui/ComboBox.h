@@ -24,7 +24,6 @@ public:
 
     int addListItem(const QString& text); // returns the new item's index
     qint32 itemData32(int index) const;
-    void setItemData32(int index, qint32 data);
 
     // Replaces all items in one go.
     void setItems(const std::vector<std::pair<QString, qint32>>& items);

@@ -1,8 +1,10 @@
 #include "windows/EntryKeyRules.h"
 
+#include "windows/FontModes.h"
+
 int EntryKeyRules::Capitals(int keyCode, const QString& fontMode)
 {
-    if (fontMode == HindiFontMode)
+    if (fontMode == FontModes::Hindi)
         return keyCode;
     if (keyCode >= 'a' && keyCode <= 'z')
         return keyCode - 32;

@@ -6,8 +6,6 @@
 // (0 swallows the key).
 namespace EntryKeyRules {
 
-inline const QString HindiFontMode = QStringLiteral("Kruti Dev 010");
-
 // Small letters become capitals (a to z, and the Windows-1252 small letters that have one),
 // unless the window is in the Hindi font mode.
 int Capitals(int keyCode, const QString& fontMode);

@@ -1,11 +1,11 @@
 #include "windows/FrmEntry.h"
 
-#include "data/Conversions.h"
-#include "module1/Module1.h"
 #include "data/Queries.h"
+#include "module1/Module1.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
 #include "windows/FrmSearchUpdate.h"
+#include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
 #include "windows/SuggestionPopup.h"
 #include "windows/WindowLook.h"
@@ -145,9 +145,9 @@ void FrmEntry::connectHandlers()
 void FrmEntry::Form_Load()
 {
     Module1::OpenDatabase();
+    CmdSave->setEnabled(Module1::CanWrite());
     ShowLastRecord();
-    if (FontMode != FontModes::Hindi)
-        Module1::FillCombo(*CmbInit, Queries::latinSalutations(), FontModes::LatinPrompt);
+    Module1::FillCombo(*CmbInit, Queries::latinSalutations(), FontModes::LatinPrompt);
 }
 
 bool FrmEntry::ValidateEntry()
@@ -157,21 +157,11 @@ bool FrmEntry::ValidateEntry()
 
 void FrmEntry::CmdSave_Click()
 {
-    if (!ValidateEntry())
+    if (!ValidateEntry() || !RecordForm::ValidateNumbers(*this, RecordFields::Entry, ui::Icon::Information))
         return;
 
     const bool saved = RecordForm::AddRecord([this](Recordset& saveSet) {
-        saveSet.setValue(QStringLiteral("Init"), CmbInit->text());
-        saveSet.setValue(QStringLiteral("Nm"), StoredText(TxtName->text()));
-        saveSet.setValue(QStringLiteral("Addres"), StoredText(TxtAdd->text()));
-        saveSet.setValue(QStringLiteral("City"), StoredText(TxtCity->text()));
-        saveSet.setValue(QStringLiteral("Pin"), TextToNumber(TxtPin->text()));
-        saveSet.setValue(QStringLiteral("State"), StoredText(TxtState->text()));
-        saveSet.setValue(QStringLiteral("InitId"), CmbInit->itemData32(CmbInit->listIndex()));
-        saveSet.setValue(QStringLiteral("Std"), TextToNumber(TxtStd->text()));
-        saveSet.setValue(QStringLiteral("Phone"), TextToNumber(TxtPhone->text()));
-        saveSet.setValue(QStringLiteral("Mob"), TextToNumber(TxtMob->text()));
-        saveSet.setValue(QStringLiteral("Dist"), StoredText(TxtDist->text()));
+        RecordFields::writeFields(*this, RecordFields::Entry, saveSet);
     }).has_value();
     if (!saved)
         return;
@@ -192,7 +182,7 @@ void FrmEntry::CbtMainMenu_Click()
     ui::endApplication();
 }
 
-// Opens the Search and Update window once; a second press brings it to the front.
+// Opens the Search and Update window once, beside this one; a second press brings it to the front.
 void FrmEntry::CmdSearchUpdate_Click()
 {
     if (m_searchWindow) {
@@ -205,6 +195,7 @@ void FrmEntry::CmdSearchUpdate_Click()
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->Form_Load();
     m_searchWindow = window.release();
-    m_searchWindow->show();
+    // The larger window would hide this one if both stood in the middle of the screen.
+    WindowLook::showBeside(*m_searchWindow, *this);
     m_searchWindow->activateWindow();
 }

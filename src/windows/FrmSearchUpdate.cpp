@@ -1,10 +1,11 @@
 #include "windows/FrmSearchUpdate.h"
 
 #include "data/Conversions.h"
-#include "module1/Module1.h"
 #include "data/Queries.h"
+#include "module1/Module1.h"
 #include "photo/PhotoImport.h"
 #include "windows/FontModes.h"
+#include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
 #include "windows/SuggestionPopup.h"
 #include "windows/WindowLook.h"
@@ -248,6 +249,7 @@ void FrmSearchUpdate::Form_Load()
     FontMode.clear();
     ApplyHindiFonts();
     Module1::OpenDatabase();
+    offerSaving(true, false);
     ShowLastRecord();
     Module1::FillCombo(*cmbCategory1, Queries::categories(), FontModes::HindiPrompt);
     Module1::FillCombo(*CmbInit, Queries::hindiSalutations(), FontModes::HindiPrompt);
@@ -257,8 +259,11 @@ void FrmSearchUpdate::Form_Load()
 void FrmSearchUpdate::ApplyHindiFonts()
 {
     FontMode = FontModes::Hindi;
-    const QList<QWidget*> hindi = {cmbCategory1, cmbCategory2, CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState,
-        TxtLast, &m_cityPopup->list(), &m_statePopup->list(), CmbCity, cmbState, List_month};
+    QList<QWidget*> hindi = {TxtLast, &m_cityPopup->list(), &m_statePopup->list(), CmbCity, cmbState, List_month};
+    for (const RecordFields::Field& field : RecordFields::standardFields()) {
+        if (field.windows.testFlag(RecordFields::Search) && field.script == RecordFields::Script::KrutiDev)
+            hindi.append(&RecordFields::controlOf(*this, field));
+    }
     for (QWidget* control : hindi)
         control->setFont(hindiLook(control->font()));
 }
@@ -280,6 +285,13 @@ void FrmSearchUpdate::cmbCategory1_Click()
 void FrmSearchUpdate::CmdBack1_Click()
 {
     ui::endApplication();
+}
+
+// A file that may only be read offers neither.
+void FrmSearchUpdate::offerSaving(bool save, bool update)
+{
+    Comm_Save->setEnabled(save && Module1::CanWrite());
+    CmdUpdate->setEnabled(update && Module1::CanWrite());
 }
 
 void FrmSearchUpdate::EnterNumber()
@@ -332,8 +344,7 @@ void FrmSearchUpdate::RecordNotFound()
 {
     ui::showMessage({.text = QStringLiteral("Record Not Found !"), .icon = ui::Icon::Critical});
     TxtGoTo->setFocus();
-    Comm_Save->setEnabled(true);
-    CmdUpdate->setEnabled(false);
+    offerSaving(true, false);
 }
 
 void FrmSearchUpdate::LoadRecord(qint32 serialNumber)
@@ -346,34 +357,11 @@ void FrmSearchUpdate::LoadRecord(qint32 serialNumber)
         RecordNotFound();
         return;
     }
-    Comm_Save->setEnabled(false);
-    CmdUpdate->setEnabled(true);
+    offerSaving(false, true);
 
-    auto text = [&](const char* field) { return ValueText(record->value(QString::fromLatin1(field))); };
-    // An id that is no 16-bit number is in no list: the list shows its prompt.
-    auto select = [&](ui::ComboBox& list, const char* field) {
-        const std::optional<qint16> id = RoundToInt16(TextToNumber(text(field)));
-        list.setListIndex(id ? Module1::FindComboIndex(list, *id) : 0);
-    };
-
-    TxtGoTo->setText(text("Id"));
-    TxtName->setText(text("Nm"));
-    TxtAdd->setText(text("Addres"));
-    TxtCity->setText(text("City"));
-    TxtPin->setText(text("Pin"));
-    TxtState->setText(text("State"));
-    TxtStd->setText(text("Std"));
-    TxtPhone->setText(text("Phone"));
-    TxtMob->setText(text("Mob"));
-    TxtDist->setText(text("Dist"));
-    select(*CmbInit, "InitId");
-    {
-        const QScopedValueRollback showing(m_showingRecord, true);
-        select(*cmbCategory1, "CategoryId1");
-    }
-    select(*cmbCategory2, "CategoryId2");
-    TxtEmail->setText(TrimSpaces(text("email")));
-    TxtWeb->setText(TrimSpaces(text("webside")));
+    // Choosing the record's category refills the sub-categories and keeps the window.
+    const QScopedValueRollback showing(m_showingRecord, true);
+    RecordFields::showFields(*this, RecordFields::Search, *record);
 }
 
 void FrmSearchUpdate::cmbState_Click()
@@ -420,33 +408,13 @@ bool FrmSearchUpdate::ValidateEntry()
     return RecordForm::ValidateEntry(*CmbInit, *TxtName, *TxtAdd, *TxtCity, ui::Icon::Critical);
 }
 
-void FrmSearchUpdate::writeRecord(Recordset& record)
-{
-    // Nothing chosen in a list stores 0, as its prompt does.
-    auto chosen = [](const ui::ComboBox& list) { return list.listIndex() < 0 ? 0 : list.itemData32(list.listIndex()); };
-    record.setValue(QStringLiteral("Init"), CmbInit->text());
-    record.setValue(QStringLiteral("Nm"), StoredText(TxtName->text()));
-    record.setValue(QStringLiteral("Addres"), StoredText(TxtAdd->text()));
-    record.setValue(QStringLiteral("City"), StoredText(TxtCity->text()));
-    record.setValue(QStringLiteral("Pin"), TextToNumber(TxtPin->text()));
-    record.setValue(QStringLiteral("State"), StoredText(TxtState->text()));
-    record.setValue(QStringLiteral("InitId"), chosen(*CmbInit));
-    record.setValue(QStringLiteral("Std"), TextToNumber(TxtStd->text()));
-    record.setValue(QStringLiteral("Phone"), TextToNumber(TxtPhone->text()));
-    record.setValue(QStringLiteral("Mob"), TextToNumber(TxtMob->text()));
-    record.setValue(QStringLiteral("Dist"), StoredText(TxtDist->text()));
-    record.setValue(QStringLiteral("CategoryId1"), chosen(*cmbCategory1));
-    record.setValue(QStringLiteral("CategoryId2"), chosen(*cmbCategory2));
-    record.setValue(QStringLiteral("email"), StoredText(TxtEmail->text()));
-    record.setValue(QStringLiteral("webside"), StoredText(TxtWeb->text()));
-}
-
 void FrmSearchUpdate::Comm_Save_Click()
 {
-    if (!ValidateEntry())
+    if (!ValidateEntry() || !RecordForm::ValidateNumbers(*this, RecordFields::Search, ui::Icon::Critical))
         return;
 
-    const std::optional<qint32> newNumber = RecordForm::AddRecord([this](Recordset& saveSet) { writeRecord(saveSet); });
+    const std::optional<qint32> newNumber = RecordForm::AddRecord(
+        [this](Recordset& saveSet) { RecordFields::writeFields(*this, RecordFields::Search, saveSet); });
     if (!newNumber)
         return;
 
@@ -456,8 +424,7 @@ void FrmSearchUpdate::Comm_Save_Click()
     Module1::ClearControls(*this);
     CmbInit->setFocus();
     ShowLastRecord();
-    Comm_Save->setEnabled(true);
-    CmdUpdate->setEnabled(false);
+    offerSaving(true, false);
 }
 
 void FrmSearchUpdate::CmdUpdate_Click()
@@ -473,6 +440,9 @@ void FrmSearchUpdate::CmdUpdate_Click()
         EnterNumber();
         return;
     }
+    // Update does not validate the entry, but a number its box would show cut is never written.
+    if (!RecordForm::ValidateNumbers(*this, RecordFields::Search, ui::Icon::Critical))
+        return;
 
     Module1::SqlText = Queries::recordBySerialNumber(*serialNumber);
     std::optional<Recordset> record = Module1::OpenRecordset(Module1::SqlText);
@@ -482,10 +452,13 @@ void FrmSearchUpdate::CmdUpdate_Click()
         ui::showMessage({.text = QStringLiteral("Record Not Found !"), .icon = ui::Icon::Critical});
         TxtGoTo->setFocus();
     } else {
-        Comm_Save->setEnabled(true);
-        CmdUpdate->setEnabled(false);
-        writeRecord(*record);
-        record->update();
+        offerSaving(true, false);
+        RecordFields::writeFields(*this, RecordFields::Search, *record);
+        // A refused update keeps the window as typed, for another try.
+        if (!Module1::WriteOrExplain(QStringLiteral("The record was not updated"), [&] { record->update(); })) {
+            offerSaving(false, true);
+            return;
+        }
 
         Module1::SqlText = Queries::photoOf(*serialNumber);
         const std::optional<Recordset> photo = Module1::OpenRecordset(Module1::SqlText);

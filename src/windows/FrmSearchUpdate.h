@@ -1,7 +1,5 @@
 #pragma once
 
-#include "data/Recordset.h"
-
 #include <QString>
 #include <QWidget>
 
@@ -53,6 +51,8 @@ private:
     // Rounds a number read from text to a serial number and shows that record.
     void LoadRecordNear(double value);
     void RecordNotFound();
+    // Enables Save and Update as the window offers them.
+    void offerSaving(bool save, bool update);
     void EnterNumber();
 
     void cmbState_Click();
@@ -64,8 +64,6 @@ private:
     void Comm_Save_Click();
     void CmdUpdate_Click();
     void CmdGetImage_Click();
-    // Fields 1 to 15 of the record, from the window.
-    void writeRecord(Recordset& record);
 
     QString FontMode;
     // The picture file last chosen with Get Image; it stays chosen for every later store.

@@ -1,8 +1,8 @@
 #include "windows/RecordForm.h"
 
 #include "data/Conversions.h"
-#include "module1/Module1.h"
 #include "data/Queries.h"
+#include "module1/Module1.h"
 
 #include "ui/ComboBox.h"
 #include "ui/TextBox.h"
@@ -24,6 +24,16 @@ bool RecordForm::ValidateEntry(
     if (TrimSpaces(city.text()).isEmpty())
         return refuse(QStringLiteral("City Blank"), city);
     return true;
+}
+
+bool RecordForm::ValidateNumbers(const QWidget& window, RecordFields::Window which, ui::Icon icon)
+{
+    const std::optional<RecordFields::Misfit> misfit = RecordFields::firstMisfit(window, which);
+    if (!misfit)
+        return true;
+    ui::showMessage({.text = misfit->message, .icon = icon});
+    misfit->control->setFocus();
+    return false;
 }
 
 void RecordForm::ShowLastRecord(ui::TextBox& lastRecord)
@@ -59,18 +69,22 @@ std::optional<qint32> nextSerialNumber()
 
 std::optional<qint32> RecordForm::AddRecord(const std::function<void(Recordset&)>& fill)
 {
-    Connection::Transaction write(Module1::DbConnection());
-    const std::optional<qint32> newNumber = nextSerialNumber();
-    if (!newNumber)
-        return std::nullopt;
-    Module1::SqlText = Queries::appendRecord();
-    std::optional<Recordset> saveSet = Module1::OpenRecordset(Module1::SqlText);
-    if (!saveSet)
-        return std::nullopt;
-    saveSet->addNew();
-    saveSet->setValue(QStringLiteral("Id"), *newNumber);
-    fill(*saveSet);
-    saveSet->update();
-    write.commit();
-    return newNumber;
+    std::optional<qint32> added;
+    Module1::WriteOrExplain(QStringLiteral("The record was not saved"), [&] {
+        Connection::Transaction write(Module1::DbConnection());
+        const std::optional<qint32> newNumber = nextSerialNumber();
+        if (!newNumber)
+            return;
+        Module1::SqlText = Queries::appendRecord();
+        std::optional<Recordset> saveSet = Module1::OpenRecordset(Module1::SqlText);
+        if (!saveSet)
+            return;
+        saveSet->addNew();
+        saveSet->setValue(QStringLiteral("Id"), *newNumber);
+        fill(*saveSet);
+        saveSet->update();
+        write.commit();
+        added = newNumber;
+    });
+    return added;
 }

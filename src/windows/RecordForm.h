@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/MessageBox.h"
+#include "windows/RecordFields.h"
 
 #include <functional>
 #include <optional>
@@ -21,9 +22,14 @@ namespace RecordForm {
 bool ValidateEntry(
     ui::ComboBox& salutation, ui::TextBox& name, ui::MultiLineTextBox& address, ui::TextBox& city, ui::Icon icon);
 
+// Stops a save or an update whose number would not come back as typed: the box concerned shows
+// why (with the given icon) and takes the focus. Checked after ValidateEntry.
+bool ValidateNumbers(const QWidget& window, RecordFields::Window which, ui::Icon icon);
+
 // Adds a new record under the largest serial number plus 1 (1 for an empty table), fill setting
 // its other fields. Numbering and adding are one write, so that no other program takes the number
-// in between. Gives the new number, or nothing when the save stopped after showing why.
+// in between. Gives the new number, or nothing when the save stopped after showing why (a write
+// the disk refused among them: nothing is written and the window keeps what was typed).
 std::optional<qint32> AddRecord(const std::function<void(Recordset&)>& fill);
 
 // Puts the newest record's serial number, two spaces and its name into the box; with no

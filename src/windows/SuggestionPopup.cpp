@@ -1,9 +1,11 @@
 #include "windows/SuggestionPopup.h"
 
 #include "data/Conversions.h"
-#include "module1/Module1.h"
+#include "data/Messages.h"
 #include "data/Queries.h"
 #include "data/RecordError.h"
+#include "data/SqlError.h"
+#include "module1/Module1.h"
 
 #include "ui/Frame.h"
 #include "ui/ListView.h"
@@ -29,9 +31,6 @@ struct Design {
 
 constexpr Design CityDesign{"FrmSendNm", "City Name", "LstVwEdCd", "City Name", 10935, 4695};
 constexpr Design StateDesign{"FrmState", "State Name", "LstViewState", "State Name", 2775, 2295};
-
-// What a missing recordset gives when a refresh goes on to read it.
-constexpr qint64 NoObject = 91;
 
 } // namespace
 
@@ -112,9 +111,11 @@ bool SuggestionPopup::fill(const QString& beginning)
 {
     const bool city = m_field == Field::City;
     Module1::SqlText = city ? Queries::citySuggestions(beginning) : Queries::stateSuggestions(beginning);
-    std::optional<Recordset> rows = Module1::OpenRecordset(Module1::SqlText);
+    std::optional<RecordError> failure;
+    std::optional<Recordset> rows = Module1::OpenRecordset(Module1::SqlText, failure);
+    // The query's own failure was shown already; the refresh reports it under its number.
     if (!rows)
-        throw RecordError(NoObject, QStringLiteral("Object variable or With block variable not set"));
+        throw RecordError(failure ? failure->number() : SqlError::Misuse, Messages::suggestionsUnread());
     if (rows->recordCount() <= 0)
         return false;
 

@@ -36,7 +36,6 @@ public:
     SuggestionPopup(QWidget& window, ui::TextBox& box, Field field, Placement placement, Failures failures,
         std::optional<QFont> captionFont = std::nullopt, std::optional<QFont> entriesFont = std::nullopt);
 
-    ui::Frame& frame() { return *m_frame; }
     ui::ListView& list() { return *m_list; }
 
     // After every key release in the box.

@@ -13,7 +13,7 @@
 namespace WindowLook {
 
 // Captions the window "Entry Master", fixes its client size (twips), takes away maximising and
-// centres it on the screen when it first shows.
+// centres it on the screen when it first shows (unless showBeside shows it).
 void setUp(QWidget& window, const char* name, int clientWidth, int clientHeight);
 
 // Makes a control of the window, named and placed in twips; Qt owns it through its parent.
@@ -26,6 +26,12 @@ Control* place(QWidget* parent, const char* name, const QFont& font, const QRect
     control->setGeometry(ui::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     return control;
 }
+
+// Shows the window for the first time on the anchor's screen, beside the anchor so that both
+// stay in sight: to its right where the screen has room, else to its left, top edges aligned.
+// With room on neither side but for both side by side, the anchor moves to make that room;
+// on a screen too small for both the window is centred as setUp's windows are.
+void showBeside(QWidget& window, QWidget& anchor);
 
 // A quiet gradient behind the controls, in place of a background picture.
 void paintBackground(QWidget& window);

@@ -1,5 +1,5 @@
-#include "module1/Module1.h"
 #include "data/Queries.h"
+#include "module1/Module1.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 #include "ui/Application.h"
@@ -8,12 +8,29 @@
 #include "ui/ListView.h"
 #include "ui/TextBox.h"
 
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Every new connection starts without syncing, as under an SQLite built with a weaker default
+// than Debian's (FULL): the program must not depend on the library's default.
+int startUnsynced(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    return sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+}
+
+} // namespace
 
 class TestModule1 : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void openDatabaseCreatesTheFileInTheDataFolder();
+    void savesSurviveAPowerCut_data();
+    void savesSurviveAPowerCut();
     void emptyQueryRunsNothing();
     void missingTableEndsTheProgram();
     void otherFailuresShowTheirNumber();
@@ -34,6 +51,31 @@ void TestModule1::openDatabaseCreatesTheFileInTheDataFolder()
     // A second window's start-up reuses the open connection.
     Module1::OpenDatabase();
     QVERIFY(Module1::DbConnection().isOpen());
+}
+
+void TestModule1::savesSurviveAPowerCut_data()
+{
+    QTest::addColumn<QString>("pragma");
+    QTest::addColumn<QString>("value");
+    // EXTRA: the journal's deletion synced too.
+    QTest::newRow("every commit synced to the disk") << "synchronous"
+                                                     << "3";
+    QTest::newRow("rollback journal") << "journal_mode"
+                                      << "delete";
+}
+
+void TestModule1::savesSurviveAPowerCut()
+{
+    QFETCH(QString, pragma);
+    QFETCH(QString, value);
+    const auto entry = reinterpret_cast<void (*)()>(startUnsynced);
+    QCOMPARE(sqlite3_auto_extension(entry), SQLITE_OK);
+    const auto restore = qScopeGuard([entry] { sqlite3_cancel_auto_extension(entry); });
+    TestDatabase db;
+    Module1::OpenDatabase();
+    QSqlQuery setting = Module1::DbConnection().run(QStringLiteral("PRAGMA ") + pragma);
+    QVERIFY(setting.next());
+    QCOMPARE(setting.value(0).toString(), value);
 }
 
 void TestModule1::emptyQueryRunsNothing()
@@ -71,7 +113,8 @@ void TestModule1::otherFailuresShowTheirNumber()
     Module1::OpenDatabase();
     QVERIFY(!Module1::OpenRecordset(Query::select(QStringLiteral("SELECT Nope FROM MstReco"))).has_value());
     QVERIFY(!dialogs.ended());
-    QCOMPARE(dialogs.last().text, QStringLiteral("no such column: Nope"));
+    QCOMPARE(dialogs.last().text,
+        QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\nno such column: Nope"));
     QCOMPARE(dialogs.last().title, QStringLiteral("1"));
     QCOMPARE(dialogs.last().icon, ui::Icon::Critical);
 }
@@ -86,8 +129,11 @@ void TestModule1::unhandledErrorsAreShownAndEndTheProgram()
     QVERIFY(!ui::runEvent([&] { Module1::FillCombo(list, Query::select(QStringLiteral("SELEC")), QString()); }));
     QVERIFY(dialogs.ended());
     QCOMPARE(dialogs.exitCode(), 1);
-    QVERIFY(dialogs.last().text.startsWith(QStringLiteral("Run-time error '1':")));
-    QVERIFY(dialogs.last().text.contains(QStringLiteral("syntax error")));
+    QCOMPARE(dialogs.last().text,
+        QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\n"
+                       "near \"SELEC\": syntax error"));
+    QCOMPARE(dialogs.last().icon, ui::Icon::Critical);
+    QCOMPARE(dialogs.last().title, QCoreApplication::applicationName());
 }
 
 void TestModule1::fillComboPutsPromptFirst_data()

@@ -2,10 +2,13 @@
 #include "data/Queries.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
+#include "data/SqlText.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
 #include <QTest>
+
+#include <sqlite3.h>
 
 // The record layer against a real SQLite file.
 class TestRecordset : public QObject {
@@ -22,11 +25,17 @@ private Q_SLOTS:
     void readingPastTheLastRowFails();
     void errorsCarryNumberAndDescription_data();
     void errorsCarryNumberAndDescription();
+    void failuresSayWhatWasBeingDone_data();
+    void failuresSayWhatWasBeingDone();
     void notADatabaseIsRefusedAtOpen();
     void comparisonIgnoresTrailingSpacesAndKeepsCase();
     void textAndNumbersRoundTripExactly();
     void hotQueriesUseIndexes_data();
     void hotQueriesUseIndexes();
+    void identifierNamesExactlyTheName_data();
+    void identifierNamesExactlyTheName();
+    void tablesOfAnyNameTakeAndChangeRows_data();
+    void tablesOfAnyNameTakeAndChangeRows();
 };
 
 void TestRecordset::firstStartCreatesTheDatabase()
@@ -248,6 +257,111 @@ void TestRecordset::errorsCarryNumberAndDescription()
     }
 }
 
+void TestRecordset::failuresSayWhatWasBeingDone_data()
+{
+    QTest::addColumn<QString>("operation");
+    // What stands in the way: nothing, a file that may not be written, or another program's
+    // connection writing or reading the file.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<RecordError::Action>("action");
+    QTest::addColumn<QString>("description");
+    using Action = RecordError::Action;
+    const QString readOnly = QStringLiteral("attempt to write a readonly database");
+    const QString locked = QStringLiteral("database is locked");
+    QTest::newRow("a query") << "query"
+                             << "" << qint64(1) << Action::Read << "no such column: Nope";
+    QTest::newRow("reading past the last row")
+        << "read past the end"
+        << "" << RecordError::NoCurrentRecord << Action::Read << "There is no current record.";
+    QTest::newRow("reading an unknown field")
+        << "read an unknown field"
+        << "" << RecordError::UnknownField << Action::Read << "The record has no field named Nope.";
+    QTest::newRow("reading past the last field")
+        << "read past the last field"
+        << "" << RecordError::UnknownField << Action::Read << "The record has no field number 99.";
+    QTest::newRow("assigning an unknown field")
+        << "assign an unknown field"
+        << "" << RecordError::UnknownField << Action::Write << "The record has no field named Nope.";
+    QTest::newRow("changing a query's rows") << "change a query's rows"
+                                             << "" << RecordError::NotUpdatable << Action::Write
+                                             << "These records were read for showing only and cannot be changed.";
+    QTest::newRow("adding a row") << "add a row"
+                                  << "read-only" << qint64(SQLITE_READONLY) << Action::Write << readOnly;
+    QTest::newRow("changing a row") << "change a row"
+                                    << "read-only" << qint64(SQLITE_READONLY) << Action::Write << readOnly;
+    QTest::newRow("beginning a save") << "save"
+                                      << "writer" << qint64(SQLITE_BUSY) << Action::Write << locked;
+    QTest::newRow("ending a save") << "save"
+                                   << "reader" << qint64(SQLITE_BUSY) << Action::Write << locked;
+}
+
+// What failed is told apart from why: a refused write says it was writing.
+void TestRecordset::failuresSayWhatWasBeingDone()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, file);
+    QFETCH(qint64, number);
+    QFETCH(RecordError::Action, action);
+    QFETCH(QString, description);
+    TestDatabase db;
+    db.create();
+    db.addRecord({{"Id", 1}, {"Nm", "A "}});
+    if (file == "read-only")
+        QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner));
+    Connection connection;
+    connection.open(db.path());
+    connection.run(QStringLiteral("PRAGMA busy_timeout = 0"));
+    if (file == "writer") {
+        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (file == "reader") {
+        db.exec(QStringLiteral("BEGIN"));
+        db.exec(QStringLiteral("SELECT count(*) FROM MstReco"));
+    }
+    try {
+        if (operation == "query") {
+            connection.execute(Query::select(QStringLiteral("SELECT Nope FROM MstReco")));
+        } else if (operation == "read past the end") {
+            Recordset rows = connection.execute(Queries::newestRecord());
+            rows.moveNext();
+            rows.value(QStringLiteral("Nm"));
+        } else if (operation == "read an unknown field") {
+            connection.execute(Queries::newestRecord()).value(QStringLiteral("Nope"));
+        } else if (operation == "read past the last field") {
+            connection.execute(Queries::newestRecord()).value(99);
+        } else if (operation == "assign an unknown field") {
+            Recordset add = connection.execute(Queries::appendRecord());
+            add.addNew();
+            add.setValue(QStringLiteral("Nope"), 1);
+        } else if (operation == "change a query's rows") {
+            Recordset rows = connection.execute(Queries::newestRecord());
+            rows.setValue(QStringLiteral("Nm"), QStringLiteral("B "));
+            rows.update();
+        } else if (operation == "add a row") {
+            Recordset add = connection.execute(Queries::appendRecord());
+            add.addNew();
+            add.setValue(QStringLiteral("Id"), 2);
+            add.update();
+        } else if (operation == "change a row") {
+            Recordset row = connection.execute(Queries::recordBySerialNumber(1));
+            row.setValue(QStringLiteral("Nm"), QStringLiteral("B "));
+            row.update();
+        } else {
+            Connection::Transaction save(connection);
+            connection.write(QStringLiteral("UPDATE MstReco SET Nm = 'B '"));
+            save.commit();
+        }
+        QFAIL("the operation must fail");
+    } catch (const RecordError& error) {
+        QCOMPARE(error.number(), number);
+        QCOMPARE(error.action(), action);
+        QCOMPARE(error.description(), description);
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(Id || Nm) FROM MstReco")).toString(), QStringLiteral("1A "));
+    if (file == "writer" || file == "reader")
+        db.exec(QStringLiteral("ROLLBACK"));
+}
+
 void TestRecordset::notADatabaseIsRefusedAtOpen()
 {
     TestDatabase db;
@@ -311,14 +425,18 @@ void TestRecordset::hotQueriesUseIndexes_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QVariantList>("binds");
-    auto row = [](const char* name, const Query& q) { QTest::newRow(name) << q.text << q.binds; };
+    // Read from the index alone, in its order, without a sort of their own.
+    QTest::addColumn<bool>("fromIndexAlone");
+    auto row = [](const char* name, const Query& q, bool fromIndexAlone = false) {
+        QTest::newRow(name) << q.text << q.binds << fromIndexAlone;
+    };
     row("largest serial number", Queries::largestSerialNumber());
     row("newest record", Queries::newestRecord());
     row("record by number", Query::select(QStringLiteral("SELECT * FROM MstReco WHERE Id = ?"), {12}));
     row("city suggestions", Queries::citySuggestions(QStringLiteral("AB")));
     row("state suggestions", Queries::stateSuggestions(QStringLiteral("AB")));
-    row("records of a state", Queries::recordsOf(QStringLiteral("UP"), QString()));
-    row("records of a city", Queries::recordsOf(QStringLiteral("UP"), QStringLiteral("AGRA")));
+    row("records of a state", Queries::recordsOf(QStringLiteral("UP"), QString()), true);
+    row("records of a city", Queries::recordsOf(QStringLiteral("UP"), QStringLiteral("AGRA")), true);
     row("cities of a state", Queries::citiesOfState(QStringLiteral("UP")));
 }
 
@@ -326,6 +444,7 @@ void TestRecordset::hotQueriesUseIndexes()
 {
     QFETCH(QString, sql);
     QFETCH(QVariantList, binds);
+    QFETCH(bool, fromIndexAlone);
     TestDatabase db;
     db.create();
     Connection connection;
@@ -337,6 +456,81 @@ void TestRecordset::hotQueriesUseIndexes()
     const QString detail = steps.join(u'\n');
     QVERIFY2(!detail.contains(QStringLiteral("SCAN MstReco")), qPrintable(detail));
     QVERIFY2(detail.contains(QStringLiteral("SEARCH MstReco")), qPrintable(detail));
+    if (fromIndexAlone) {
+        QVERIFY2(detail.contains(QStringLiteral("USING COVERING INDEX")), qPrintable(detail));
+        QVERIFY2(!detail.contains(QStringLiteral("TEMP B-TREE")), qPrintable(detail));
+    }
+}
+
+void TestRecordset::identifierNamesExactlyTheName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << "MstNotes"
+                           << "\"MstNotes\"";
+    QTest::newRow("a quote inside") << "Say \"Hi\" now"
+                                    << "\"Say \"\"Hi\"\" now\"";
+    QTest::newRow("quotes at both ends") << "\"x\""
+                                         << "\"\"\"x\"\"\"";
+    QTest::newRow("keyword") << "Order"
+                             << "\"Order\"";
+    QTest::newRow("a name that ends the statement") << "x; DROP TABLE MstReco"
+                                                    << "\"x; DROP TABLE MstReco\"";
+}
+
+// SQLite reads the quoted text back as the very name: a table made under it is stored under it.
+void TestRecordset::identifierNamesExactlyTheName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QCOMPARE(Sql::identifier(name), text);
+    TestDatabase db;
+    db.create();
+    Connection connection;
+    connection.open(db.path());
+    try {
+        connection.run(QStringLiteral("CREATE TABLE %1 (x)").arg(Sql::identifier(name)));
+    } catch (const RecordError& error) {
+        QFAIL(qPrintable(error.description()));
+    }
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"), {name}).toInt(), 1);
+}
+
+void TestRecordset::tablesOfAnyNameTakeAndChangeRows_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("keywords") << "Order"
+                              << "Group";
+    QTest::newRow("a quote and spaces") << "Sales \"2024\""
+                                        << "Unit Price";
+}
+
+void TestRecordset::tablesOfAnyNameTakeAndChangeRows()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    TestDatabase db;
+    db.create();
+    Connection connection;
+    connection.open(db.path());
+    try {
+        connection.run(QStringLiteral("CREATE TABLE %1 (%2)").arg(Sql::identifier(table), Sql::identifier(column)));
+        Recordset add = connection.execute(Query::appendTo(table));
+        QCOMPARE(add.fieldNames(), QStringList{column});
+        add.addNew();
+        add.setValue(column, 5);
+        add.update();
+        Recordset row = connection.execute(Query::rowsOf(table, Sql::identifier(column) + QStringLiteral(" = ?"), {5}));
+        QCOMPARE(row.recordCount(), 1);
+        row.setValue(column, 6);
+        row.update();
+    } catch (const RecordError& error) {
+        QFAIL(qPrintable(error.description()));
+    }
+    const QList<QVariantMap> rows = db.rows(QStringLiteral("SELECT * FROM %1").arg(Sql::identifier(table)));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value(column).toInt(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestRecordset)

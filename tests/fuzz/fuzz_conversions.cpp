@@ -2,6 +2,7 @@
 #include "data/Conversions.h"
 #include "ui/Cp1252.h"
 #include "windows/EntryKeyRules.h"
+#include "windows/FontModes.h"
 
 #include <cmath>
 #include <cstddef>
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int code = i + 1 < size ? int(qint16(data[i] | (data[i + 1] << 8))) : data[i];
         const int capital = EntryKeyRules::Capitals(code, QString());
         require(capital == code || (capital >= 0 && capital <= 255));
-        require(EntryKeyRules::Capitals(code, EntryKeyRules::HindiFontMode) == code);
+        require(EntryKeyRules::Capitals(code, FontModes::Hindi) == code);
         const int digit = EntryKeyRules::Digits(code);
         require(digit == 0 || digit == code);
         const int byte = data[i];

@@ -1,14 +1,17 @@
-#include "module1/Module1.h"
 #include "data/Queries.h"
+#include "data/RecordError.h"
+#include "module1/Module1.h"
 #include "photo/SavePic.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -192,24 +195,34 @@ void TestSavePic::failuresShowTheErrorBox_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("folio");
     QTest::addColumn<bool>("thenEmpty");
+    // File errors carry the system's errno; the record layer's its own numbers.
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("description");
     QTest::newRow("missing file, new row") << "new row"
                                            << "missing"
-                                           << "" << true;
+                                           << "" << true << qint64(ENOENT) << "The picture file was not found.";
     QTest::newRow("missing file, photo row") << "photo row"
                                              << "missing"
-                                             << "12" << true;
+                                             << "12" << true << qint64(ENOENT) << "The picture file was not found.";
     QTest::newRow("folder, photo row") << "photo row"
                                        << "folder"
-                                       << "12" << true;
-    QTest::newRow("Pic refuses the piece") << "without Pic"
-                                           << "picture"
-                                           << "12" << false;
-    QTest::newRow("PicLen refuses the length") << "without PicLen"
-                                               << "picture"
-                                               << "12" << false;
+                                       << "12" << true << qint64(EISDIR)
+                                       << "The picture path names a folder, not a file.";
+    QTest::newRow("unreadable file, photo row")
+        << "photo row"
+        << "unreadable"
+        << "12" << true << qint64(EACCES) << "The picture file may not be read: permission denied.";
+    QTest::newRow("Pic refuses the piece")
+        << "without Pic"
+        << "picture"
+        << "12" << false << RecordError::UnknownField << "The record has no field named Pic.";
+    QTest::newRow("PicLen refuses the length")
+        << "without PicLen"
+        << "picture"
+        << "12" << false << RecordError::UnknownField << "The record has no field named PicLen.";
     QTest::newRow("no current row") << "no row"
                                     << "picture"
-                                    << "" << false;
+                                    << "" << false << RecordError::NoCurrentRecord << "There is no current record.";
 }
 
 void TestSavePic::failuresShowTheErrorBox()
@@ -218,6 +231,8 @@ void TestSavePic::failuresShowTheErrorBox()
     QFETCH(QString, file);
     QFETCH(QString, folio);
     QFETCH(bool, thenEmpty);
+    QFETCH(qint64, number);
+    QFETCH(QString, description);
     Store s;
     s.addPhoto(12, pictureBytes(10));
 
@@ -239,6 +254,11 @@ void TestSavePic::failuresShowTheErrorBox()
     QString path;
     if (file == "missing") {
         path = s.files.filePath(QStringLiteral("missing.jpg"));
+    } else if (file == "unreadable") {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        path = writeFile(s.files, QStringLiteral("locked.jpg"), pictureBytes(10));
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
     } else if (file == "folder") {
         path = s.files.filePath(QStringLiteral("folder.jpg"));
         QVERIFY(QDir(s.files.path()).mkdir(QStringLiteral("folder.jpg")));
@@ -252,10 +272,10 @@ void TestSavePic::failuresShowTheErrorBox()
     const ui::Message& box = s.dialogs.shown().first();
     QCOMPARE(box.icon, ui::Icon::Exclamation);
     QCOMPARE(box.buttons, ui::Buttons::Ok);
-    QVERIFY2(QRegularExpression(QStringLiteral("^-?[0-9]+$")).match(box.title).hasMatch(), qPrintable(box.title));
-    const QString head = QStringLiteral("Folio No.: ") + folio + QStringLiteral(" \r\nError No.: ") + box.title + u' ';
-    QVERIFY2(box.text.startsWith(head), qPrintable(box.text));
-    QVERIFY2(box.text.size() > head.size(), "the error box names the error");
+    QCOMPARE(box.title, QString::number(number));
+    QCOMPARE(box.text,
+        QStringLiteral("Folio No.: ") + folio + QStringLiteral(" \r\nError No.: ") + QString::number(number) + u' '
+            + description);
     if (thenEmpty) {
         const ui::Message& empty = s.dialogs.shown().last();
         QCOMPARE(empty.text, path + QStringLiteral(" empty or not found."));

@@ -2,8 +2,6 @@
 
 #include "ui/ComboBox.h"
 
-#include <QPushButton>
-
 void EntryWindow::chooseSalutation(int steps) const
 {
     auto* list = control<ui::ComboBox>("CmbInit");
@@ -14,5 +12,5 @@ void EntryWindow::chooseSalutation(int steps) const
 
 void EntryWindow::save() const
 {
-    QTest::mouseClick(control<QPushButton>("CmdSave"), Qt::LeftButton);
+    click("CmdSave");
 }

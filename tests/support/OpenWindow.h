@@ -6,6 +6,7 @@
 #include "ui/Application.h"
 #include "ui/TextBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -57,6 +58,18 @@ template <typename Window> struct OpenWindow {
         QWidget* w = control(name);
         w->setFocus();
         QTest::keyClicks(w, text);
+    }
+
+    // Clicks a button as the operator does. One they could not click fails the test: a click on a
+    // disabled button does nothing, and one sent to a hidden button does what no operator can.
+    void click(const char* name) const
+    {
+        auto* button = control<QAbstractButton>(name);
+        const QString state = button->isVisible() ? QStringLiteral("disabled") : QStringLiteral("hidden");
+        // One verification, so that a test expecting the refusal expects this one.
+        QVERIFY2(button->isVisible() && button->isEnabled(),
+            qPrintable(QStringLiteral("%1 is %2").arg(QLatin1String(name), state)));
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     // Empties a box and types the text into it.

@@ -4,8 +4,6 @@
 #include "ui/ComboBox.h"
 #include "ui/ListBox.h"
 
-#include <QPushButton>
-
 void SearchWindow::choose(const char* list, int index) const
 {
     auto* combo = control<ui::ComboBox>(list);
@@ -15,11 +13,6 @@ void SearchWindow::choose(const char* list, int index) const
     }
     while (combo->listIndex() < index)
         QTest::keyClick(combo, Qt::Key_Down);
-}
-
-void SearchWindow::click(const char* button) const
-{
-    QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
 }
 
 void SearchWindow::lookUp(const QString& serialNumber, const char* button) const

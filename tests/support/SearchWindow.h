@@ -9,7 +9,6 @@ struct SearchWindow : OpenWindow<FrmSearchUpdate> {
 
     // Chooses item index of a drop-down list with the keyboard, as an operator does.
     void choose(const char* list, int index) const;
-    void click(const char* button) const;
     // Types a serial number into the serial-number box and presses the button.
     void lookUp(const QString& serialNumber, const char* button = "CmdFind") const;
     QStringList items(const char* list) const;

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/DatabaseLocation.h"
+#include "data/SqlText.h"
 #include "module1/Module1.h"
 
 #include <QDir>
@@ -92,9 +93,12 @@ QVariant TestDatabase::scalar(const QString& sql, const QVariantList& binds)
 
 void TestDatabase::addRecord(const QVariantMap& columns)
 {
+    QStringList names;
     QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
+    for (const QString& name : columns.keys()) {
+        names.append(Sql::identifier(name));
         marks.append(QStringLiteral("?"));
-    exec(QStringLiteral("INSERT INTO MstReco (%1) VALUES (%2)").arg(columns.keys().join(u','), marks.join(u',')),
+    }
+    exec(QStringLiteral("INSERT INTO MstReco (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
         columns.values());
 }

@@ -419,7 +419,7 @@ void TestHindiFont::boxesDrawKrutiTextAsShapingWould()
 {
     QFETCH(QString, text);
     QFETCH(bool, bold);
-    const QFont unshaped = ui::font(QStringLiteral("Kruti Dev 010"), 12, bold);
+    const QFont unshaped = ui::font(ui::KrutiDevFamily, 12, bold);
     QVERIFY(unshaped.styleStrategy() & QFont::PreferNoShaping);
     QFont shaped = unshaped;
     shaped.setStyleStrategy(QFont::PreferDefault);

@@ -245,7 +245,9 @@ void TestFrmEntry::fileThatIsNoDatabaseEndsTheProgram()
     QVERIFY(!w.loaded);
     QVERIFY(w.dialogs.ended());
     QCOMPARE(w.dialogs.shown().size(), 1);
-    QCOMPARE(w.dialogs.last().text, QStringLiteral("Run-time error '26':\n\nfile is not a database"));
+    QCOMPARE(w.dialogs.last().text,
+        QStringLiteral(
+            "The directory file could not be opened: it is not a directory file.\n\nfile is not a database"));
     QCOMPARE(w.dialogs.last().icon, ui::Icon::Critical);
     QFile file(w.db.path());
     QVERIFY(file.open(QIODevice::ReadOnly));

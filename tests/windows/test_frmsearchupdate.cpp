@@ -1,11 +1,14 @@
+#include "module1/Module1.h"
 #include "support/EntryWindow.h"
 #include "support/SearchWindow.h"
 #include "ui/ComboBox.h"
+#include "ui/HindiFont.h"
 #include "ui/ListBox.h"
 #include "ui/ListView.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -43,6 +46,7 @@ private Q_SLOTS:
     void choosingALineShowsItsRecord();
     void opensFromTheEntryWindowOnce();
     void exitEndsTheProgram();
+    void cityListThatCannotBeReadSaysWhy();
 };
 
 void TestFrmSearchUpdate::opensInTheHindiFontMode()
@@ -77,12 +81,12 @@ void TestFrmSearchUpdate::opensInTheHindiFontMode()
 
     for (const char* name : {"cmbCategory1", "CmbInit", "TxtName", "TxtAdd", "TxtState", "TxtLast", "LstVwEdCd",
              "cmbState", "List_month"}) {
-        QCOMPARE(w.control(name)->font().family(), QStringLiteral("Kruti Dev 010"));
+        QCOMPARE(w.control(name)->font().family(), ui::KrutiDevFamily);
         QCOMPARE(w.control(name)->font().pointSizeF(), 12.0);
     }
     QVERIFY(w.control("cmbCategory1")->font().bold());
     for (const char* name : {"TxtEmail", "TxtPin", "TxtGoTo"})
-        QVERIFY(w.control(name)->font().family() != QStringLiteral("Kruti Dev 010"));
+        QVERIFY(w.control(name)->font().family() != ui::KrutiDevFamily);
 }
 
 void TestFrmSearchUpdate::choosingACategoryFillsSubCategoriesAndResets()
@@ -371,7 +375,7 @@ void TestFrmSearchUpdate::opensFromTheEntryWindowOnce()
             count += qobject_cast<FrmSearchUpdate*>(w) && w->isVisible();
         return count;
     };
-    QTest::mouseClick(entry.control<QPushButton>("CmdSearchUpdate"), Qt::LeftButton);
+    entry.click("CmdSearchUpdate");
     QCOMPARE(searchWindows(), 1);
     QTest::keyClick(entry.window.get(), Qt::Key_F3);
     QCOMPARE(searchWindows(), 1);
@@ -401,6 +405,41 @@ void TestFrmSearchUpdate::exitEndsTheProgram()
     QVERIFY(w.dialogs.ended());
     QVERIFY(w.dialogs.shown().isEmpty());
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT count(*) FROM MstReco")).toInt(), 5);
+}
+
+// Another program holds the file while it writes: the City list cannot be read. The query's box
+// says why in plain words, the City list's own box gives the query's number.
+void TestFrmSearchUpdate::cityListThatCannotBeReadSaysWhy()
+{
+    SearchWindow w(fillDirectory);
+    Module1::DbConnection().run(QStringLiteral("PRAGMA busy_timeout = 0"));
+    w.db.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    w.type("TxtCity", QStringLiteral("y"));
+    w.db.exec(QStringLiteral("ROLLBACK"));
+
+    QCOMPARE(w.dialogs.shown().size(), 2);
+    const ui::Message& query = w.dialogs.shown().first();
+    QCOMPARE(query.text,
+        QStringLiteral("The directory file could not be read: another program is using it; try again.\n\n"
+                       "database is locked"));
+    QCOMPARE(query.icon, ui::Icon::Critical);
+    QCOMPARE(query.buttons, ui::Buttons::Ok);
+    QCOMPARE(query.title, QStringLiteral("5"));
+    const ui::Message& list = w.dialogs.last();
+    QCOMPARE(list.text, QStringLiteral("The suggestions could not be read from the directory file. (5)"));
+    QCOMPARE(list.icon, ui::Icon::None);
+    QCOMPARE(list.buttons, ui::Buttons::Ok);
+    QCOMPARE(list.title, QCoreApplication::applicationName());
+    QVERIFY(w.control("FrmSendNm")->isHidden());
+    QVERIFY(!w.dialogs.ended());
+
+    // Once the other program is done, the next key brings the list back.
+    w.dialogs.clear();
+    w.type("TxtCity", QStringLiteral("["));
+    QVERIFY(w.dialogs.shown().isEmpty());
+    QVERIFY(w.control("FrmSendNm")->isVisible());
+    QCOMPARE(w.control<ui::ListView>("LstVwEdCd")->entryCount(), 1);
+    QCOMPARE(w.control<ui::ListView>("LstVwEdCd")->subItem(1), QStringLiteral("y[kuÅ"));
 }
 
 QTEST_MAIN(TestFrmSearchUpdate)

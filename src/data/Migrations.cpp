@@ -1,0 +1,27 @@
+#include "data/Migrations.h"
+
+#include <cstdio>
+
+const std::vector<Migrations::Migration>& Migrations::all()
+{
+    static const std::vector<Migration> steps = {
+        // The browse list shows serial numbers and names by state and city: an index that holds
+        // them serves it without reading the table. It starts with the columns of the index it
+        // replaces, so it serves that one's queries as well.
+        {1, QStringLiteral("an index for listing a state's records"),
+            {QStringLiteral("CREATE INDEX MstReco_Browse ON MstReco (State, City, Id, Nm)"),
+                QStringLiteral("DROP INDEX IF EXISTS MstReco_StateCity")},
+            true},
+    };
+    return steps;
+}
+
+int Migrations::latest()
+{
+    return all().empty() ? 0 : all().back().version;
+}
+
+void Migrations::StandardErrorObserver::starting(int step, int steps, const QString& what)
+{
+    std::fprintf(stderr, "kalvora: upgrading the directory file, step %d of %d: %s\n", step, steps, qPrintable(what));
+}

@@ -1,0 +1,187 @@
+#include "windows/RecordFields.h"
+
+#include "data/Conversions.h"
+#include "data/Recordset.h"
+#include "module1/Module1.h"
+
+#include "ui/ComboBox.h"
+#include "ui/TextBox.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+namespace RecordFields {
+
+namespace {
+
+using enum Conversion;
+constexpr Script Latin = Script::Latin;
+constexpr Script KrutiDev = Script::KrutiDev;
+constexpr Windows Both = Entry | Search;
+
+// CategoryId2 after CategoryId1: choosing a category refills the sub-category list.
+constexpr std::array Table = {
+    Field{"Id", "TxtGoTo", SerialNumber, Latin, Search},
+    Field{"Init", "CmbInit", ListText, KrutiDev, Both},
+    Field{"InitId", "CmbInit", ListItem, KrutiDev, Both},
+    Field{"Nm", "TxtName", Text, KrutiDev, Both},
+    Field{"Addres", "TxtAdd", Text, KrutiDev, Both},
+    Field{"City", "TxtCity", Text, KrutiDev, Both},
+    Field{"State", "TxtState", Text, KrutiDev, Both},
+    Field{"Dist", "TxtDist", Text, KrutiDev, Both},
+    Field{"Pin", "TxtPin", Number, Latin, Both, "PinCode"},
+    Field{"Std", "TxtStd", Number, Latin, Both, "STD Code"},
+    Field{"Phone", "TxtPhone", Number, Latin, Both, "Phone"},
+    Field{"Mob", "TxtMob", Number, Latin, Both, "Mobile"},
+    Field{"CategoryId1", "cmbCategory1", ListItem, KrutiDev, Search},
+    Field{"CategoryId2", "cmbCategory2", ListItem, KrutiDev, Search},
+    Field{"email", "TxtEmail", TrimmedText, Latin, Search},
+    Field{"webside", "TxtWeb", TrimmedText, Latin, Search},
+};
+
+[[noreturn]] void noControl(const QWidget& window, const Field& field, const char* kind)
+{
+    throw std::logic_error(
+        QStringLiteral("%1 has no %2 %3 for the field %4")
+            .arg(window.objectName(), QLatin1String(kind), QLatin1String(field.control), QLatin1String(field.column))
+            .toStdString());
+}
+
+// One-line and multi-line boxes alike: the address is the one multi-line field.
+QString textOf(const QWidget& window, const Field& field)
+{
+    QWidget& control = controlOf(window, field);
+    if (auto* box = qobject_cast<ui::TextBox*>(&control))
+        return box->text();
+    if (auto* lines = qobject_cast<ui::MultiLineTextBox*>(&control))
+        return lines->text();
+    noControl(window, field, "text box");
+}
+
+void setTextOf(const QWidget& window, const Field& field, const QString& text)
+{
+    QWidget& control = controlOf(window, field);
+    if (auto* box = qobject_cast<ui::TextBox*>(&control))
+        box->setText(text);
+    else if (auto* lines = qobject_cast<ui::MultiLineTextBox*>(&control))
+        lines->setText(text);
+    else
+        noControl(window, field, "text box");
+}
+
+ui::ComboBox& listOf(const QWidget& window, const Field& field)
+{
+    if (auto* list = qobject_cast<ui::ComboBox*>(&controlOf(window, field)))
+        return *list;
+    noControl(window, field, "list");
+}
+
+QVariant savedValue(const QWidget& window, const Field& field)
+{
+    switch (field.conversion) {
+    case SerialNumber:
+        break;
+    case Text:
+    case TrimmedText:
+        return StoredText(textOf(window, field));
+    case Number:
+        return TextToNumber(textOf(window, field));
+    case ListText:
+        return listOf(window, field).text();
+    case ListItem: {
+        // Nothing chosen stores 0, as the prompt does.
+        const ui::ComboBox& list = listOf(window, field);
+        return list.listIndex() < 0 ? 0 : list.itemData32(list.listIndex());
+    }
+    }
+    return {};
+}
+
+void show(const QWidget& window, const Field& field, const QVariant& value)
+{
+    switch (field.conversion) {
+    case SerialNumber:
+    case Text:
+    case Number:
+        setTextOf(window, field, ValueText(value));
+        break;
+    case TrimmedText:
+        setTextOf(window, field, TrimSpaces(ValueText(value)));
+        break;
+    case ListText:
+        break;
+    case ListItem: {
+        // An id that is no 16-bit number is in no list: the list shows its prompt.
+        const std::optional<qint16> id = RoundToInt16(TextToNumber(ValueText(value)));
+        ui::ComboBox& list = listOf(window, field);
+        list.setListIndex(id ? Module1::FindComboIndex(list, *id) : 0);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+std::span<const Field> standardFields()
+{
+    return Table;
+}
+
+QWidget& controlOf(const QWidget& window, const Field& field)
+{
+    auto* control = window.findChild<QWidget*>(QLatin1String(field.control));
+    if (!control)
+        noControl(window, field, "control");
+    return *control;
+}
+
+QString numberMisfit(const Field& field, double value, int maxLength)
+{
+    const QString caption = QLatin1String(field.caption ? field.caption : field.column);
+    const QString shown = ValueText(value);
+    if (!std::isfinite(value))
+        return QStringLiteral("The %1 does not fit in its box: %2 is no finite number.").arg(caption, shown);
+    if (shown.size() <= maxLength)
+        return {};
+    const bool digits = std::all_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.isDigit(); });
+    return QStringLiteral("The %1 does not fit in its box: %2 has %3 %4, the box shows %5.")
+        .arg(caption, shown, QString::number(shown.size()),
+            digits ? QStringLiteral("digits") : QStringLiteral("characters"), QString::number(maxLength));
+}
+
+std::optional<Misfit> firstMisfit(const QWidget& window, Window which, std::span<const Field> fields)
+{
+    for (const Field& field : fields) {
+        if (!field.windows.testFlag(which) || field.conversion != Number)
+            continue;
+        // A number box is one line: the only kind whose length is limited.
+        auto* box = qobject_cast<ui::TextBox*>(&controlOf(window, field));
+        if (!box)
+            noControl(window, field, "text box");
+        QString message = numberMisfit(field, TextToNumber(box->text()), box->maxLength());
+        if (!message.isEmpty())
+            return Misfit{box, std::move(message)};
+    }
+    return std::nullopt;
+}
+
+void writeFields(const QWidget& window, Window which, Recordset& record, std::span<const Field> fields)
+{
+    for (const Field& field : fields) {
+        if (field.windows.testFlag(which) && field.conversion != SerialNumber)
+            record.setValue(QLatin1String(field.column), savedValue(window, field));
+    }
+}
+
+void showFields(QWidget& window, Window which, const Recordset& record, std::span<const Field> fields)
+{
+    for (const Field& field : fields) {
+        if (field.windows.testFlag(which) && field.conversion != ListText)
+            show(window, field, record.value(QLatin1String(field.column)));
+    }
+}
+
+} // namespace RecordFields

@@ -1,0 +1,303 @@
+#include "data/Connection.h"
+#include "data/DatabaseLocation.h"
+#include "data/Migrations.h"
+#include "data/Queries.h"
+#include "data/RecordError.h"
+#include "data/Recordset.h"
+#include "data/Schema.h"
+#include "data/SqlError.h"
+#include "module1/Module1.h"
+#include "support/EntryWindow.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <unistd.h>
+
+namespace {
+
+// A file as the program made it before its first migration, with records 1 to count in seven
+// states STATE 0 to STATE 7 (in the order of their numbers), in the place of any file there.
+void makeVersion0(TestDatabase& db, int count)
+{
+    DatabaseLocation::ensureFolder();
+    QFile::remove(db.path());
+    for (const QString& statement : Schema::creation())
+        db.exec(statement);
+    db.exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+                " INSERT INTO MstReco (Id, Init, Nm, Addres, City, State)"
+                " SELECT i, 'MR.', 'NAME ' || i || ' OF A LONGER FAMILY NAME ', 'A ', 'CITY ' || (i / 1000) || ' ',"
+                " 'STATE ' || (i * 7 / ?) || ' ' FROM n"),
+        {count, count});
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+struct Step {
+    int step;
+    int steps;
+    QString what;
+    bool operator==(const Step&) const = default;
+};
+
+class RecordingObserver final : public Migrations::Observer {
+public:
+    void starting(int step, int steps, const QString& what) override
+    {
+        steps_.append({step, steps, what});
+        if (onStart)
+            onStart();
+    }
+    bool cancelled() const override { return cancel; }
+
+    QList<Step> steps_;
+    bool cancel = false;
+    std::function<void()> onStart;
+};
+
+QString schemaOf(TestDatabase& db)
+{
+    QStringList objects;
+    for (const QVariantMap& row : db.rows(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name")))
+        objects.append(
+            row.value("type").toString() + u' ' + row.value("name").toString() + u' ' + row.value("sql").toString());
+    return objects.join(u'\n');
+}
+
+enum class Refusal { StepFails, NewerFile, Cancelled };
+
+} // namespace
+
+class TestMigrations : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void upgradesAnOlderFileToWhatANewFileIs();
+    void leavesTheFileAsItWas_data();
+    void leavesTheFileAsItWas();
+    void readOnlyOlderFileIsReadWithoutUpgrade();
+    void stepRunByAnotherProgramMeanwhileIsNotRunAgain();
+    void withoutObserverTellsStandardError();
+    void refusesASecondSqlite_data();
+    void refusesASecondSqlite();
+    void windowUpgradesAnOlderFile();
+    void cancellingTheUpgradeDialogLeavesTheFile();
+};
+
+void TestMigrations::upgradesAnOlderFileToWhatANewFileIs()
+{
+    TestDatabase fresh;
+    fresh.create();
+    const QString newSchema = schemaOf(fresh);
+    QCOMPARE(fresh.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
+
+    TestDatabase db;
+    makeVersion0(db, 3);
+    RecordingObserver observer;
+    {
+        Connection connection;
+        connection.open(db.path(), &observer);
+        Recordset rows = connection.execute(Queries::recordsOf(QStringLiteral("STATE 2"), QString()));
+        QCOMPARE(rows.recordCount(), 1);
+        QCOMPARE(rows.value(QStringLiteral("Nm")).toString(), QStringLiteral("NAME 1 OF A LONGER FAMILY NAME "));
+    }
+    QCOMPARE(observer.steps_, (QList<Step>{{1, 1, QStringLiteral("an index for listing a state's records")}}));
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
+    QCOMPARE(schemaOf(db), newSchema);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstReco")).toInt(), 3);
+
+    // Once upgraded, a file opens without a step.
+    RecordingObserver again;
+    Connection connection;
+    connection.open(db.path(), &again);
+    QVERIFY(again.steps_.isEmpty());
+    QVERIFY(!Connection::needsUpgrade(db.path()));
+}
+
+void TestMigrations::leavesTheFileAsItWas_data()
+{
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("description");
+    // A table in the place of the new index makes the step fail half way.
+    QTest::newRow("a step fails") << Refusal::StepFails << qint64(1) << "there is already a table named MstReco_Browse";
+    QTest::newRow("a newer file") << Refusal::NewerFile << SqlError::NewerFile
+                                  << "the file was written by a newer version of Kalvora";
+    QTest::newRow("cancelled") << Refusal::Cancelled << SqlError::Interrupt << "the upgrade of the file was cancelled";
+}
+
+void TestMigrations::leavesTheFileAsItWas()
+{
+    QFETCH(Refusal, refusal);
+    QFETCH(qint64, number);
+    QFETCH(QString, description);
+    TestDatabase db;
+    makeVersion0(db, 2000);
+    RecordingObserver observer;
+    if (refusal == Refusal::StepFails)
+        db.exec(QStringLiteral("CREATE TABLE MstReco_Browse (x)"));
+    if (refusal == Refusal::NewerFile)
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(Migrations::latest() + 1));
+    observer.cancel = refusal == Refusal::Cancelled;
+    const QByteArray before = fileHash(db.path());
+
+    Connection connection;
+    try {
+        connection.open(db.path(), &observer);
+        QFAIL("the file was opened");
+    } catch (const RecordError& error) {
+        QCOMPARE(error.number(), number);
+        QVERIFY2(error.description().contains(description), qPrintable(error.description()));
+    }
+    connection.close();
+    QCOMPARE(fileHash(db.path()), before);
+    QVERIFY(!QFile::exists(db.path() + QStringLiteral("-journal")));
+}
+
+void TestMigrations::readOnlyOlderFileIsReadWithoutUpgrade()
+{
+    TestDatabase db;
+    makeVersion0(db, 10);
+    QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner));
+    const QByteArray before = fileHash(db.path());
+    QVERIFY(!Connection::needsUpgrade(db.path()));
+    {
+        Connection connection;
+        connection.open(db.path());
+        QCOMPARE(connection.execute(Queries::recordsOf(QStringLiteral("STATE 2"), QString())).recordCount(), 2);
+    }
+    QCOMPARE(fileHash(db.path()), before);
+    QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::WriteOwner));
+}
+
+void TestMigrations::stepRunByAnotherProgramMeanwhileIsNotRunAgain()
+{
+    TestDatabase db;
+    makeVersion0(db, 10);
+    RecordingObserver observer;
+    RecordingObserver other;
+    // Another program upgrades the file between this one's look at its version and its step.
+    observer.onStart = [&] {
+        Connection another;
+        another.open(db.path(), &other);
+    };
+    Connection connection;
+    connection.open(db.path(), &observer);
+    QCOMPARE(other.steps_.size(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'MstReco_Browse'")).toInt(), 1);
+}
+
+void TestMigrations::withoutObserverTellsStandardError()
+{
+    TestDatabase db;
+    makeVersion0(db, 1);
+    QTemporaryFile captured;
+    QVERIFY(captured.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(captured.handle(), STDERR_FILENO);
+    {
+        Connection connection;
+        connection.open(db.path());
+    }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    captured.seek(0);
+    QCOMPARE(QString::fromUtf8(captured.readAll()),
+        QStringLiteral("kalvora: upgrading the directory file, step 1 of 1: an index for listing a state's records\n"));
+}
+
+void TestMigrations::refusesASecondSqlite_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("linked");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("one library")
+        << "2022-12-28 14:03:47 df5c253c0b3dd24916e4ec7cf77d3db5294cc9fd45ae7b9c5e82ad8197f3alt1"
+        << "2022-12-28 14:03:47 df5c253c0b3dd24916e4ec7cf77d3db5294cc9fd45ae7b9c5e82ad8197f3alt1" << false;
+    QTest::newRow("another library")
+        << "2023-05-16 12:36:15 831d0fb2836b71c9bc51067c49fee4b8f18047814f2ff22d817d25195cf350b0"
+        << "2022-12-28 14:03:47 df5c253c0b3dd24916e4ec7cf77d3db5294cc9fd45ae7b9c5e82ad8197f3alt1" << true;
+    QTest::newRow("driver gives none") << ""
+                                       << "2022-12-28 14:03:47 df5c" << true;
+}
+
+void TestMigrations::refusesASecondSqlite()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, linked);
+    QFETCH(bool, refused);
+    try {
+        Connection::requireSameSqlite(driver, linked);
+        QVERIFY(!refused);
+    } catch (const RecordError& error) {
+        QVERIFY(refused);
+        QVERIFY2(error.description().contains(linked), qPrintable(error.description()));
+        QVERIFY2(error.description().contains(QStringLiteral("Qt's SQLite driver")), qPrintable(error.description()));
+    }
+}
+
+void TestMigrations::windowUpgradesAnOlderFile()
+{
+    EntryWindow w([](TestDatabase& db) { makeVersion0(db, 5); });
+    QVERIFY(w.loaded);
+    QVERIFY(w.dialogs.shown().isEmpty());
+    QCOMPARE(w.box("TxtLast")->text(), QStringLiteral("5  NAME 5 OF A LONGER FAMILY NAME "));
+    QCOMPARE(w.db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
+}
+
+// Long enough on any machine for the dialog to show before the upgrade ends.
+void TestMigrations::cancellingTheUpgradeDialogLeavesTheFile()
+{
+    QByteArray before;
+    QString path;
+    bool dialogShown = false;
+    QTimer cancel;
+    cancel.setInterval(20);
+    connect(&cancel, &QTimer::timeout, this, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            dialogShown = dialog->labelText().contains(QStringLiteral("Step 1 of 1"));
+            QPushButton* button = dialog->findChild<QPushButton*>();
+            QVERIFY(button && button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+            cancel.stop();
+        }
+    });
+    cancel.start();
+    EntryWindow w([&](TestDatabase& db) {
+        makeVersion0(db, 600000);
+        path = db.path();
+        before = fileHash(path);
+    });
+    QVERIFY(dialogShown);
+    QVERIFY(!w.loaded);
+    QVERIFY(w.dialogs.ended());
+    QCOMPARE(w.dialogs.shown().size(), 1);
+    QCOMPARE(w.dialogs.last().text,
+        QStringLiteral("The directory file could not be opened: it was cancelled.\n\n"
+                       "the upgrade of the file was cancelled; the file was left as it was"));
+    Module1::CloseDatabase();
+    QCOMPARE(fileHash(path), before);
+    QCOMPARE(w.db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
+}
+
+QTEST_MAIN(TestMigrations)
+#include "test_migrations.moc"
