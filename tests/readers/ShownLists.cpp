@@ -18,7 +18,7 @@ QStringList lines(const ui::ListBox& list)
 {
     QStringList result;
     for (int i = 0; i < list.count(); ++i)
-        result.append(list.item(i)->text());
+        result.append(list.line(i));
     return result;
 }
 

@@ -350,7 +350,7 @@ void TestFrmSearchUpdate::choosingALineShowsItsRecord()
     auto* list = w.control<ui::ListBox>("List_month");
     const int big = int(w.lines().indexOf(QStringLiteral("40000            BIG ")));
     QVERIFY(big >= 0);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(big)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(big, 0)).center());
     QCOMPARE(w.box("TxtGoTo")->text(), QStringLiteral("40000"));
     QCOMPARE(w.box("TxtName")->text(), QStringLiteral("BIG "));
     QVERIFY(updateOffered(w));
