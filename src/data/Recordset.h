@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -27,9 +28,14 @@ public:
 
     int fieldCount() const { return int(m_names.size()); }
     const QStringList& fieldNames() const { return m_names; }
+    // The position of the field name, its letter case aside. Throws RecordError.
+    int column(const QString& name) const;
     // The current row's value; a value assigned since the row became current reads back.
     QVariant value(const QString& name) const;
     QVariant value(int position) const;
+    // The current row's values at positions as ValueText shows each, gap between them: made in
+    // one piece straight from the snapshot, for a listing of thousands of rows.
+    QString joinedText(std::initializer_list<int> positions, QStringView gap) const;
 
     // Starts a new row; update() then writes it to the table.
     void addNew();

@@ -392,9 +392,11 @@ void FrmSearchUpdate::ListRecords(const QString& state, const QString& city)
     LabTotRec->setText(QStringLiteral("Total Records: ") + QString::number(rows->recordCount()));
     QStringList lines;
     lines.reserve(rows->recordCount());
+    // A state lists tens of thousands: each line is made in one piece, the fields found once.
+    const int id = rows->column(QStringLiteral("Id"));
+    const int name = rows->column(QStringLiteral("Nm"));
     for (; !rows->eof(); rows->moveNext())
-        lines.append(
-            ValueText(rows->value(QStringLiteral("Id"))) + LineGap + ValueText(rows->value(QStringLiteral("Nm"))));
+        lines.append(rows->joinedText({id, name}, LineGap));
     List_month->setLines(lines);
 }
 

@@ -1,4 +1,5 @@
 #include "data/Connection.h"
+#include "data/Conversions.h"
 #include "data/Queries.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
@@ -36,6 +37,9 @@ private Q_SLOTS:
     void identifierNamesExactlyTheName();
     void tablesOfAnyNameTakeAndChangeRows_data();
     void tablesOfAnyNameTakeAndChangeRows();
+    void joinedTextIsEachValueTextJoined_data();
+    void joinedTextIsEachValueTextJoined();
+    void joinedTextReadsAssignedValues();
 };
 
 void TestRecordset::firstStartCreatesTheDatabase()
@@ -531,6 +535,57 @@ void TestRecordset::tablesOfAnyNameTakeAndChangeRows()
     const QList<QVariantMap> rows = db.rows(QStringLiteral("SELECT * FROM %1").arg(Sql::identifier(table)));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value(column).toInt(), 6);
+}
+
+void TestRecordset::joinedTextIsEachValueTextJoined_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("number and text") << "SELECT 40000, 'BIG '";
+    QTest::newRow("the extreme numbers") << "SELECT -9223372036854775808, 9223372036854775807";
+    QTest::newRow("Kruti Dev beyond ASCII") << "SELECT 'y[kuÅ ', 'xk¡o ® %'";
+    QTest::newRow("NULL and empty") << "SELECT NULL, ''";
+    QTest::newRow("reals") << "SELECT 2.5, 9876543210.0";
+    QTest::newRow("texts that are no plain UTF-8") << "SELECT CAST(x'e9' AS TEXT), CAST(x'efbbbf41' AS TEXT)";
+    QTest::newRow("a blob and a NUL inside a text") << "SELECT x'00ff41', 'a' || char(0) || 'b'";
+    QTest::newRow("a noncharacter SQLite replaces") << "SELECT CAST(x'efbfbf' AS TEXT), 7";
+}
+
+// The listing's fast way to a line must give what ValueText gives for each value.
+void TestRecordset::joinedTextIsEachValueTextJoined()
+{
+    QFETCH(QString, sql);
+    TestDatabase db;
+    db.create();
+    Connection connection;
+    connection.open(db.path());
+    Recordset rows = connection.execute(Query::select(sql + QStringLiteral(" UNION ALL SELECT 1, 'next'")));
+    const QString gap = QStringLiteral("            ");
+    for (; !rows.eof(); rows.moveNext()) {
+        const QString first = ValueText(rows.value(0));
+        const QString second = ValueText(rows.value(1));
+        QCOMPARE(rows.joinedText({0, 1}, gap), first + gap + second);
+        QCOMPARE(rows.joinedText({1, 0, 1}, u"|"), second + u'|' + first + u'|' + second);
+        QCOMPARE(rows.joinedText({1}, gap), second);
+    }
+    rows.moveFirst();
+    QVERIFY_THROWS_EXCEPTION(RecordError, rows.joinedText({0, 2}, gap));
+}
+
+void TestRecordset::joinedTextReadsAssignedValues()
+{
+    TestDatabase db;
+    db.create();
+    db.exec(QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (40000, 'BIG ')"));
+    Connection connection;
+    connection.open(db.path());
+    Recordset rows = connection.execute(Query::rowsOf(QStringLiteral("MstReco"), QStringLiteral("Id = ?"), {40000}));
+    const int id = rows.column(QStringLiteral("Id"));
+    const int name = rows.column(QStringLiteral("Nm"));
+    QCOMPARE(rows.joinedText({id, name}, u" "), QStringLiteral("40000 BIG "));
+    rows.setValue(QStringLiteral("Nm"), QStringLiteral("lhrk "));
+    QCOMPARE(rows.joinedText({id, name}, u" "), QStringLiteral("40000 lhrk "));
+    rows.moveNext();
+    QVERIFY_THROWS_EXCEPTION(RecordError, rows.joinedText({0}, u" "));
 }
 
 QTEST_GUILESS_MAIN(TestRecordset)
