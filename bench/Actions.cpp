@@ -313,12 +313,25 @@ Action suggestions(World& w, const char* boxName, const char* listName, const QS
     return a;
 }
 
-QStringList browseLines(const Rows& rows)
+// A listing's lines from the rows' serial number and name columns.
+QStringList browseLines(const Rows& rows, int id, int name)
 {
     QStringList result;
     for (const QStringList& row : rows)
-        result.append(row[0] + QStringLiteral("            ") + row[3]);
+        result.append(row[id] + QStringLiteral("            ") + row[name]);
     return result;
+}
+
+// The Search window's listing against the floor's rows and the query as first written (every
+// column: the serial number first, the name fourth).
+QString checkListing(World& w, const Rows& floor, const Rows& plain)
+{
+    const QStringList shown = shown::lines(control<ui::ListBox>(*w.search, "List_month"));
+    return firstOf({differs("records", shown, browseLines(floor, 0, 1)),
+        differs("records as first written", shown, browseLines(plain, 0, 3)),
+        differs("total", {control<QLabel>(*w.search, "LabTotRec").text()},
+            {QStringLiteral("Total Records: %1").arg(floor.size())}),
+        floor.empty() ? QStringLiteral("no records listed") : QString()});
 }
 
 Action chooseState(World& w)
@@ -341,16 +354,13 @@ Action chooseState(World& w)
     };
     a.check = [&w, a, state] {
         a.ours(0);
-        const Rows rows = w.floor->prepare(Sql::RecordsOfState).rows({state});
         const Rows floor = w.floor->prepare(Sql::CitiesOf).rows({state});
         const Rows plain = w.floor->prepare(FirstQueries::CitiesOf).rows({state});
         const QStringList shownCities = shown::items(control<ui::ComboBox>(*w.search, "CmbCity"));
-        return firstOf(
-            {differs("records", shown::lines(control<ui::ListBox>(*w.search, "List_month")), browseLines(rows)),
-                differs("total", {control<QLabel>(*w.search, "LabTotRec").text()},
-                    {QStringLiteral("Total Records: %1").arg(rows.size())}),
-                differs("cities", shownCities, column(floor, 0, FontModes::HindiPrompt)),
-                differs("cities as first written", shownCities, column(plain, 0, FontModes::HindiPrompt))});
+        return firstOf({checkListing(w, w.floor->prepare(Sql::RecordsOfState).rows({state}),
+                            w.floor->prepare(FirstQueries::RecordsOfState).rows({state})),
+            differs("cities", shownCities, column(floor, 0, FontModes::HindiPrompt)),
+            differs("cities as first written", shownCities, column(plain, 0, FontModes::HindiPrompt))});
     };
     return a;
 }
@@ -373,10 +383,8 @@ Action chooseCity(World& w)
     a.bare = [&w, &records, state, city](int) { w.bare->showLines(records.texts({state, city})); };
     a.check = [&w, a, state, city] {
         a.ours(0);
-        const Rows rows = w.floor->prepare(Sql::RecordsOfCity).rows({state, city});
-        return firstOf(
-            {differs("records", shown::lines(control<ui::ListBox>(*w.search, "List_month")), browseLines(rows)),
-                rows.empty() ? QStringLiteral("no records in the city") : QString()});
+        return checkListing(w, w.floor->prepare(Sql::RecordsOfCity).rows({state, city}),
+            w.floor->prepare(FirstQueries::RecordsOfCity).rows({state, city}));
     };
     return a;
 }

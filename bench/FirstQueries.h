@@ -9,5 +9,7 @@ inline constexpr const char* CitiesOf = "SELECT DISTINCT City AS Name, 0 AS Id F
                                         " WHERE LTRIM(RTRIM(City)) <> '' AND State = ?";
 inline constexpr const char* CitySuggestions = "SELECT DISTINCT City FROM MstReco WHERE City LIKE ? ORDER BY City";
 inline constexpr const char* StateSuggestions = "SELECT DISTINCT State FROM MstReco WHERE State LIKE ? ORDER BY State";
+inline constexpr const char* RecordsOfState = "SELECT * FROM MstReco WHERE State = ?";
+inline constexpr const char* RecordsOfCity = "SELECT * FROM MstReco WHERE State = ? AND City = ?";
 
 } // namespace FirstQueries

@@ -43,8 +43,9 @@ inline constexpr const char* StateSuggestions
       " SELECT (SELECT State FROM MstReco WHERE State COLLATE BINARY > s.v ORDER BY State COLLATE BINARY LIMIT 1)"
       " FROM s WHERE substr(s.v, 1, length(?1)) = ?1)"
       " SELECT DISTINCT v COLLATE RTRIM FROM s WHERE v LIKE ?2 ORDER BY 1";
-inline constexpr const char* RecordsOfState = "SELECT * FROM MstReco WHERE State = ?";
-inline constexpr const char* RecordsOfCity = "SELECT * FROM MstReco WHERE State = ? AND City = ?";
+// The two columns a listing shows, read from the index that holds them in its own order.
+inline constexpr const char* RecordsOfState = "SELECT Id, Nm FROM MstReco WHERE State = ? ORDER BY City, Id";
+inline constexpr const char* RecordsOfCity = "SELECT Id, Nm FROM MstReco WHERE State = ? AND City = ? ORDER BY Id";
 inline constexpr const char* Begin = "BEGIN IMMEDIATE";
 inline constexpr const char* Commit = "COMMIT";
 inline constexpr const char* AddFromEntry

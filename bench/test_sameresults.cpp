@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -59,6 +60,15 @@ QStringList shown(Recordset rows)
     return result;
 }
 
+// The serial number and name of every row, as the Search window's listing shows them.
+QStringList listing(Recordset rows)
+{
+    QStringList result;
+    for (; !rows.eof(); rows.moveNext())
+        result.append(ValueText(rows.value(QStringLiteral("Id"))) + u'|' + ValueText(rows.value(QStringLiteral("Nm"))));
+    return result;
+}
+
 QString plan(Connection& connection, const Query& query)
 {
     QStringList steps;
@@ -98,6 +108,7 @@ private Q_SLOTS:
     void statesAreThoseOfTheFirstQuery();
     void citiesOfAStateAreThoseOfTheFirstQuery();
     void suggestionsAreThoseOfTheFirstQuery();
+    void listingsAreThoseOfTheFirstQueryOnTheFirstIndex();
     void reworkedQueriesReadNoWholeTable();
     void snapshotHoldsWhatTheDriverGives_data();
     void snapshotHoldsWhatTheDriverGives();
@@ -180,6 +191,47 @@ void TestSameResults::suggestionsAreThoseOfTheFirstQuery()
             qPrintable(QStringLiteral("states beginning with ") + beginning));
     }
     QVERIFY(m_connection->execute(Queries::citySuggestions(QStringLiteral("A"))).recordCount() > 5);
+}
+
+// The listing's order was that of the index on (State, City) that files had before the covering
+// one: the first query reads a copy of the file with that index in the covering one's place.
+void TestSameResults::listingsAreThoseOfTheFirstQueryOnTheFirstIndex()
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("first.db"));
+    // Copied on a connection of its own: VACUUM INTO attaches a file, which makes a connection plan its
+    // kept statements anew.
+    m_db->exec(QStringLiteral("VACUUM INTO ?"), {copy});
+    Connection first;
+    first.open(copy);
+    first.run(QStringLiteral("DROP INDEX MstReco_Browse"));
+    first.run(QStringLiteral("CREATE INDEX MstReco_StateCity ON MstReco (State, City)"));
+    auto firstQuery
+        = [](const char* sql, const QVariantList& binds) { return Query::select(QString::fromLatin1(sql), binds); };
+    QVERIFY(plan(first, firstQuery(FirstQueries::RecordsOfState, {text("UP")}))
+                .contains(QStringLiteral("MstReco_StateCity")));
+
+    QVariantList states = States;
+    states.append({text("UP   "), text("nowhere")});
+    int listed = 0;
+    for (const QVariant& state : std::as_const(states)) {
+        if (state.typeId() != QMetaType::QString)
+            continue;
+        const QString name = state.toString();
+        const QStringList expected = listing(first.execute(firstQuery(FirstQueries::RecordsOfState, {name})));
+        QVERIFY2(listing(m_connection->execute(Queries::recordsOf(name, QString()))) == expected, qPrintable(name));
+        listed += int(expected.size());
+        // The window lists no blank city: choosing one is choosing none.
+        for (const QVariant& city : Cities) {
+            if (city.typeId() != QMetaType::QString || TrimSpaces(city.toString()).isEmpty())
+                continue;
+            const QVariantList binds = {name, city};
+            QVERIFY2(listing(m_connection->execute(Queries::recordsOf(name, city.toString())))
+                    == listing(first.execute(firstQuery(FirstQueries::RecordsOfCity, binds))),
+                qPrintable(name + QStringLiteral(", ") + city.toString()));
+        }
+    }
+    QVERIFY(listed > 100);
 }
 
 void TestSameResults::reworkedQueriesReadNoWholeTable()
