@@ -288,7 +288,11 @@ Action suggestions(World& w, const char* boxName, const char* listName, const QS
     const char typed = beginning.back().toLatin1();
 
     Action a;
-    a.prepare = [&box, beginning](int) { box.setText(beginning.chopped(1)); };
+    a.prepare = [&box, beginning](int) {
+        box.setText(beginning.chopped(1));
+        // The cursor after what was typed, where the operator's next key goes.
+        box.end(false);
+    };
     a.ours = [&box, typed](int) { QTest::keyClick(&box, typed); };
     a.floor = [&query, fixed, pattern](int) { query.run({fixed, pattern}); };
     a.barePrepare = [&w, beginning](int) { w.bare->typingBox().setText(beginning.chopped(1)); };

@@ -145,6 +145,8 @@ void SuggestionPopup::Pick()
     const int selected = m_list->selectedIndex();
     // With entries but none selected the box is emptied and the pop-up stays.
     m_box.setText(selected > 0 ? m_list->subItem(selected) : QString());
+    // Typing goes on after the picked value.
+    m_box.setCursorPosition(int(m_box.text().size()));
     if (selected > 0)
         m_frame->hide();
 }

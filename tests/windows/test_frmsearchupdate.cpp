@@ -47,6 +47,7 @@ private Q_SLOTS:
     void opensFromTheEntryWindowOnce();
     void exitEndsTheProgram();
     void cityListThatCannotBeReadSaysWhy();
+    void longTextsShowFromTheirStart();
 };
 
 void TestFrmSearchUpdate::opensInTheHindiFontMode()
@@ -440,6 +441,27 @@ void TestFrmSearchUpdate::cityListThatCannotBeReadSaysWhy()
     QVERIFY(w.control("FrmSendNm")->isVisible());
     QCOMPARE(w.control<ui::ListView>("LstVwEdCd")->entryCount(), 1);
     QCOMPARE(w.control<ui::ListView>("LstVwEdCd")->subItem(1), QStringLiteral("y[kuÅ"));
+}
+
+void TestFrmSearchUpdate::longTextsShowFromTheirStart()
+{
+    const QString name = QStringLiteral("ABCDEFGHIJ").repeated(5);
+    SearchWindow w([&](TestDatabase& db) {
+        fillDirectory(db);
+        db.addRecord({{"Id", 41000}, {"Nm", name + u' '}, {"Addres", QStringLiteral("LONG ").repeated(40)}});
+    });
+    QCOMPARE(w.box("TxtLast")->text(), (QStringLiteral("41000  ") + name).left(50));
+    QCOMPARE(w.box("TxtLast")->cursorPosition(), 0);
+    w.lookUp(QStringLiteral("41000"));
+    QCOMPARE(w.box("TxtName")->text(), name);
+    QCOMPARE(w.box("TxtName")->cursorPosition(), 0);
+    QCOMPARE(w.control<ui::MultiLineTextBox>("TxtAdd")->textCursor().position(), 0);
+    // Typing is unchanged: at the end of the box's text, once the operator moves there.
+    w.box("TxtName")->setFocus();
+    QTest::keyClick(w.box("TxtName"), Qt::Key_End);
+    QTest::keyClick(w.box("TxtName"), Qt::Key_Backspace);
+    QTest::keyClicks(w.box("TxtName"), QStringLiteral("Z"));
+    QCOMPARE(w.box("TxtName")->text(), name.chopped(1) + u'Z');
 }
 
 QTEST_MAIN(TestFrmSearchUpdate)
