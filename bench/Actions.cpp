@@ -49,21 +49,32 @@ const char* const CitiesOf = "WITH RECURSIVE c(v) AS ("
                              " SELECT (SELECT City FROM MstReco WHERE State = ?1 AND City > c.v ORDER BY City LIMIT 1)"
                              " FROM c WHERE c.v IS NOT NULL)"
                              " SELECT v, 0 FROM c WHERE LTRIM(RTRIM(v)) <> ''";
-// One seek per distinct value that begins with the pattern's fixed beginning (?1).
+// One seek per distinct value that begins with the pattern's fixed beginning (?1), in any
+// letter case, as the Entry window suggests.
 const char* const CitySuggestions
     = "WITH RECURSIVE c(v) AS ("
-      " SELECT (SELECT City FROM MstReco WHERE City COLLATE BINARY >= ?1 ORDER BY City COLLATE BINARY LIMIT 1)"
+      " SELECT (SELECT City FROM MstReco WHERE City COLLATE NOCASE >= ?1"
+      " ORDER BY City COLLATE NOCASE, City COLLATE BINARY LIMIT 1)"
       " UNION ALL"
-      " SELECT (SELECT City FROM MstReco WHERE City COLLATE BINARY > c.v ORDER BY City COLLATE BINARY LIMIT 1)"
-      " FROM c WHERE substr(c.v, 1, length(?1)) = ?1)"
-      " SELECT DISTINCT v COLLATE RTRIM FROM c WHERE v LIKE ?2 ORDER BY 1";
+      " SELECT coalesce((SELECT City FROM MstReco WHERE City COLLATE NOCASE = c.v AND City COLLATE BINARY > c.v"
+      " ORDER BY City COLLATE NOCASE, City COLLATE BINARY LIMIT 1),"
+      " (SELECT City FROM MstReco WHERE City COLLATE NOCASE > c.v ORDER BY City COLLATE NOCASE, City COLLATE BINARY"
+      " LIMIT 1))"
+      " FROM c WHERE substr(c.v, 1, length(?1)) = ?1 COLLATE NOCASE)"
+      " SELECT v FROM (SELECT DISTINCT v COLLATE RTRIM AS v FROM c WHERE lower(v) LIKE lower(?2))"
+      " ORDER BY rtrim(v) COLLATE NOCASE, v";
 const char* const StateSuggestions
     = "WITH RECURSIVE s(v) AS ("
-      " SELECT (SELECT State FROM MstReco WHERE State COLLATE BINARY >= ?1 ORDER BY State COLLATE BINARY LIMIT 1)"
+      " SELECT (SELECT State FROM MstReco WHERE State COLLATE NOCASE >= ?1"
+      " ORDER BY State COLLATE NOCASE, State COLLATE BINARY LIMIT 1)"
       " UNION ALL"
-      " SELECT (SELECT State FROM MstReco WHERE State COLLATE BINARY > s.v ORDER BY State COLLATE BINARY LIMIT 1)"
-      " FROM s WHERE substr(s.v, 1, length(?1)) = ?1)"
-      " SELECT DISTINCT v COLLATE RTRIM FROM s WHERE v LIKE ?2 ORDER BY 1";
+      " SELECT coalesce((SELECT State FROM MstReco WHERE State COLLATE NOCASE = s.v AND State COLLATE BINARY > s.v"
+      " ORDER BY State COLLATE NOCASE, State COLLATE BINARY LIMIT 1),"
+      " (SELECT State FROM MstReco WHERE State COLLATE NOCASE > s.v"
+      " ORDER BY State COLLATE NOCASE, State COLLATE BINARY LIMIT 1))"
+      " FROM s WHERE substr(s.v, 1, length(?1)) = ?1 COLLATE NOCASE)"
+      " SELECT v FROM (SELECT DISTINCT v COLLATE RTRIM AS v FROM s WHERE lower(v) LIKE lower(?2))"
+      " ORDER BY rtrim(v) COLLATE NOCASE, v";
 const char* const RecordsOfState = "SELECT * FROM MstReco WHERE State = ?";
 const char* const RecordsOfCity = "SELECT * FROM MstReco WHERE State = ? AND City = ?";
 const char* const Begin = "BEGIN IMMEDIATE";
@@ -79,8 +90,12 @@ const char* const AddPhoto = "INSERT INTO MstPic (Code, Pic, PicLen) VALUES (?, 
 const char* const PlainStates = "SELECT DISTINCT State AS Name, 0 AS Id FROM MstReco WHERE LTRIM(RTRIM(State)) <> ''";
 const char* const PlainCitiesOf = "SELECT DISTINCT City AS Name, 0 AS Id FROM MstReco"
                                   " WHERE LTRIM(RTRIM(City)) <> '' AND State = ?";
-const char* const PlainCitySuggestions = "SELECT DISTINCT City FROM MstReco WHERE City LIKE ? ORDER BY City";
-const char* const PlainStateSuggestions = "SELECT DISTINCT State FROM MstReco WHERE State LIKE ? ORDER BY State";
+// The Entry window's suggestions match letters in any case, listed as letters, capitals first.
+const char* const PlainCitySuggestions = "SELECT City FROM (SELECT DISTINCT City FROM MstReco"
+                                         " WHERE lower(City) LIKE lower(?)) ORDER BY rtrim(City) COLLATE NOCASE, City";
+const char* const PlainStateSuggestions
+    = "SELECT State FROM (SELECT DISTINCT State FROM MstReco"
+      " WHERE lower(State) LIKE lower(?)) ORDER BY rtrim(State) COLLATE NOCASE, State";
 
 } // namespace Sql
 
