@@ -310,7 +310,8 @@ Action suggestions(World& w, const char* boxName, const char* listName, const QS
             return QStringLiteral("no suggestions for %1").arg(beginning);
         const Rows floor = w.floor->prepare(city ? Sql::CitySuggestions : Sql::StateSuggestions).rows({fixed, pattern});
         const Rows plain
-            = w.floor->prepare(city ? FirstQueries::CitySuggestions : FirstQueries::StateSuggestions).rows({pattern});
+            = w.floor->prepare(city ? FirstQueries::AnyCaseCitySuggestions : FirstQueries::AnyCaseStateSuggestions)
+                  .rows({pattern});
         return firstOf({differs("suggestions", listed, trimmed(column(floor, 0))),
             differs("suggestions as first written", listed, trimmed(column(plain, 0)))});
     };

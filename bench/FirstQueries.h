@@ -9,6 +9,13 @@ inline constexpr const char* CitiesOf = "SELECT DISTINCT City AS Name, 0 AS Id F
                                         " WHERE LTRIM(RTRIM(City)) <> '' AND State = ?";
 inline constexpr const char* CitySuggestions = "SELECT DISTINCT City FROM MstReco WHERE City LIKE ? ORDER BY City";
 inline constexpr const char* StateSuggestions = "SELECT DISTINCT State FROM MstReco WHERE State LIKE ? ORDER BY State";
+// The Entry window's suggestions match letters in any case, listed as letters, capitals first.
+inline constexpr const char* AnyCaseCitySuggestions
+    = "SELECT City FROM (SELECT DISTINCT City FROM MstReco"
+      " WHERE lower(City) LIKE lower(?)) ORDER BY rtrim(City) COLLATE NOCASE, City";
+inline constexpr const char* AnyCaseStateSuggestions
+    = "SELECT State FROM (SELECT DISTINCT State FROM MstReco"
+      " WHERE lower(State) LIKE lower(?)) ORDER BY rtrim(State) COLLATE NOCASE, State";
 inline constexpr const char* RecordsOfState = "SELECT * FROM MstReco WHERE State = ?";
 inline constexpr const char* RecordsOfCity = "SELECT * FROM MstReco WHERE State = ? AND City = ?";
 

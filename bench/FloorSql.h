@@ -28,21 +28,32 @@ inline constexpr const char* CitiesOf
       " SELECT (SELECT City FROM MstReco WHERE State = ?1 AND City > c.v ORDER BY City LIMIT 1)"
       " FROM c WHERE c.v IS NOT NULL)"
       " SELECT v, 0 FROM c WHERE LTRIM(RTRIM(v)) <> ''";
-// One seek per distinct value that begins with the pattern's fixed beginning (?1).
+// One seek per distinct value that begins with the pattern's fixed beginning (?1), in any
+// letter case, as the Entry window suggests.
 inline constexpr const char* CitySuggestions
     = "WITH RECURSIVE c(v) AS ("
-      " SELECT (SELECT City FROM MstReco WHERE City COLLATE BINARY >= ?1 ORDER BY City COLLATE BINARY LIMIT 1)"
+      " SELECT (SELECT City FROM MstReco WHERE City COLLATE NOCASE >= ?1"
+      " ORDER BY City COLLATE NOCASE, City COLLATE BINARY LIMIT 1)"
       " UNION ALL"
-      " SELECT (SELECT City FROM MstReco WHERE City COLLATE BINARY > c.v ORDER BY City COLLATE BINARY LIMIT 1)"
-      " FROM c WHERE substr(c.v, 1, length(?1)) = ?1)"
-      " SELECT DISTINCT v COLLATE RTRIM FROM c WHERE v LIKE ?2 ORDER BY 1";
+      " SELECT coalesce((SELECT City FROM MstReco WHERE City COLLATE NOCASE = c.v AND City COLLATE BINARY > c.v"
+      " ORDER BY City COLLATE NOCASE, City COLLATE BINARY LIMIT 1),"
+      " (SELECT City FROM MstReco WHERE City COLLATE NOCASE > c.v ORDER BY City COLLATE NOCASE, City COLLATE BINARY"
+      " LIMIT 1))"
+      " FROM c WHERE substr(c.v, 1, length(?1)) = ?1 COLLATE NOCASE)"
+      " SELECT v FROM (SELECT DISTINCT v COLLATE RTRIM AS v FROM c WHERE lower(v) LIKE lower(?2))"
+      " ORDER BY rtrim(v) COLLATE NOCASE, v";
 inline constexpr const char* StateSuggestions
     = "WITH RECURSIVE s(v) AS ("
-      " SELECT (SELECT State FROM MstReco WHERE State COLLATE BINARY >= ?1 ORDER BY State COLLATE BINARY LIMIT 1)"
+      " SELECT (SELECT State FROM MstReco WHERE State COLLATE NOCASE >= ?1"
+      " ORDER BY State COLLATE NOCASE, State COLLATE BINARY LIMIT 1)"
       " UNION ALL"
-      " SELECT (SELECT State FROM MstReco WHERE State COLLATE BINARY > s.v ORDER BY State COLLATE BINARY LIMIT 1)"
-      " FROM s WHERE substr(s.v, 1, length(?1)) = ?1)"
-      " SELECT DISTINCT v COLLATE RTRIM FROM s WHERE v LIKE ?2 ORDER BY 1";
+      " SELECT coalesce((SELECT State FROM MstReco WHERE State COLLATE NOCASE = s.v AND State COLLATE BINARY > s.v"
+      " ORDER BY State COLLATE NOCASE, State COLLATE BINARY LIMIT 1),"
+      " (SELECT State FROM MstReco WHERE State COLLATE NOCASE > s.v"
+      " ORDER BY State COLLATE NOCASE, State COLLATE BINARY LIMIT 1))"
+      " FROM s WHERE substr(s.v, 1, length(?1)) = ?1 COLLATE NOCASE)"
+      " SELECT v FROM (SELECT DISTINCT v COLLATE RTRIM AS v FROM s WHERE lower(v) LIKE lower(?2))"
+      " ORDER BY rtrim(v) COLLATE NOCASE, v";
 // The two columns a listing shows, read from the index that holds them in its own order.
 inline constexpr const char* RecordsOfState = "SELECT Id, Nm FROM MstReco WHERE State = ? ORDER BY City, Id";
 inline constexpr const char* RecordsOfCity = "SELECT Id, Nm FROM MstReco WHERE State = ? AND City = ? ORDER BY Id";

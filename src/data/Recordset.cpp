@@ -94,10 +94,28 @@ bool plainUtf8(const unsigned char* text, int size)
 
 } // namespace
 
+Recordset Recordset::open(Connection& connection, const Query& query)
+{
+    if (!query.skipWhenBusy)
+        return read(connection, query);
+    // A key typed must not freeze the window for the connection's whole wait.
+    constexpr int ShortWaitMs = 200;
+    const Connection::ShortWait shortWait(connection, ShortWaitMs);
+    try {
+        return read(connection, query);
+    } catch (const RecordError& error) {
+        if (error.number() < 0 || (error.number() & 0xff) != SqlError::Busy)
+            throw;
+        Recordset none;
+        none.m_connection = &connection;
+        return none;
+    }
+}
+
 // The rows are read straight from SQLite, each value kept in the form SQLite gives it, and
 // turned into the QVariant Qt's driver would have made (a QString, qint64, double, QByteArray,
 // or a null QString) only when read.
-Recordset Recordset::open(Connection& connection, const Query& query)
+Recordset Recordset::read(Connection& connection, const Query& query)
 {
     sqlite3_stmt* statement = connection.runKept(selectText(query), query.binds);
     // The statement is kept for the next run: it must hold no lock on the file meanwhile.

@@ -18,7 +18,8 @@ class Connection;
 // table (Query::rowsOf, Query::appendTo) can also add rows and change its current row.
 class Recordset {
 public:
-    // Runs the query on the connection. Throws RecordError.
+    // Runs the query on the connection. Throws RecordError; a query skipped when busy gives no
+    // rows instead while another program holds the file.
     static Recordset open(Connection& connection, const Query& query);
 
     int recordCount() const { return int(m_rowIds.size()); }
@@ -55,6 +56,7 @@ private:
     };
 
     Recordset() = default;
+    static Recordset read(Connection& connection, const Query& query);
     int column(const QString& name, RecordError::Action action) const;
     void clearPending();
     QVariant valueOf(const Cell& cell) const;

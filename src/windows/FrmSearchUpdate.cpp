@@ -192,12 +192,13 @@ void FrmSearchUpdate::buildControls()
     LabTotRec->setPalette(red);
 
     const QFont popupCaption = ui::font(QStringLiteral("MS Sans Serif"), 8.25, true);
+    // Kruti Dev text: a small and a capital letter are different letters.
     m_cityPopup = std::make_unique<SuggestionPopup>(*this, *TxtCity, SuggestionPopup::Field::City,
-        SuggestionPopup::Placement{2700, 4000, 1320, 2500}, SuggestionPopup::Failures::ReportAndHide, popupCaption,
-        hindiDefault);
+        SuggestionPopup::Placement{2700, 4000, 1320, 2500}, SuggestionPopup::Failures::ReportAndHide,
+        Queries::LetterCase::Exact, popupCaption, hindiDefault);
     m_statePopup = std::make_unique<SuggestionPopup>(*this, *TxtState, SuggestionPopup::Field::State,
-        SuggestionPopup::Placement{2655, 4000, 1320, 3015}, SuggestionPopup::Failures::Hide, popupCaption,
-        hindiDefault);
+        SuggestionPopup::Placement{2655, 4000, 1320, 3015}, SuggestionPopup::Failures::Hide, Queries::LetterCase::Exact,
+        popupCaption, hindiDefault);
 }
 
 void FrmSearchUpdate::setTabOrder()

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void textAndNumbersRoundTripExactly();
     void hotQueriesUseIndexes_data();
     void hotQueriesUseIndexes();
+    void anyCaseSuggestionsListEveryValue_data();
+    void anyCaseSuggestionsListEveryValue();
     void identifierNamesExactlyTheName_data();
     void identifierNamesExactlyTheName();
     void tablesOfAnyNameTakeAndChangeRows_data();
@@ -439,6 +441,8 @@ void TestRecordset::hotQueriesUseIndexes_data()
     row("record by number", Query::select(QStringLiteral("SELECT * FROM MstReco WHERE Id = ?"), {12}));
     row("city suggestions", Queries::citySuggestions(QStringLiteral("AB")));
     row("state suggestions", Queries::stateSuggestions(QStringLiteral("AB")));
+    row("city suggestions in any case", Queries::citySuggestions(QStringLiteral("ab"), Queries::LetterCase::Either));
+    row("state suggestions in any case", Queries::stateSuggestions(QStringLiteral("Ab"), Queries::LetterCase::Either));
     row("records of a state", Queries::recordsOf(QStringLiteral("UP"), QString()), true);
     row("records of a city", Queries::recordsOf(QStringLiteral("UP"), QStringLiteral("AGRA")), true);
     row("cities of a state", Queries::citiesOfState(QStringLiteral("UP")));
@@ -463,6 +467,53 @@ void TestRecordset::hotQueriesUseIndexes()
     if (fromIndexAlone) {
         QVERIFY2(detail.contains(QStringLiteral("USING COVERING INDEX")), qPrintable(detail));
         QVERIFY2(!detail.contains(QStringLiteral("TEMP B-TREE")), qPrintable(detail));
+    }
+}
+
+void TestRecordset::anyCaseSuggestionsListEveryValue_data()
+{
+    QTest::addColumn<QString>("beginning");
+    QTest::addColumn<QStringList>("values");
+    // By the letters whatever their case (_ sorts before the small letters); values that differ
+    // only in capitals each once, capitals first; values that differ only in trailing spaces once.
+    const QStringList everyJ = {"J_X", "JAIPUR", "Jaipur", "jaipur", "Jaipur Road", "JAISALMER", "Jodhpur"};
+    QTest::newRow("one small letter") << "j" << everyJ;
+    QTest::newRow("one capital") << "J" << everyJ;
+    QTest::newRow("capitals") << "JAIPUR" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road"};
+    QTest::newRow("mixed") << "jAiP" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road"};
+    QTest::newRow("inner space") << "jaipur r" << QStringList{"Jaipur Road"};
+    QTest::newRow("_ wildcard") << "j_i" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road", "JAISALMER"};
+    QTest::newRow("% wildcard") << "%PUR" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road", "Jodhpur"};
+    QTest::newRow("letters outside ASCII keep their case") << "ü" << QStringList{"ümlaut"};
+    QTest::newRow("their capital") << "Ü" << QStringList{"Ümlaut"};
+    QTest::newRow("apostrophe") << "d'S" << QStringList{"D'souza"};
+    QTest::newRow("none") << "jx" << QStringList{};
+}
+
+// The walk over the index finds every stored value that begins with the text in any letter case,
+// each once, listed by its letters and then capitals first.
+void TestRecordset::anyCaseSuggestionsListEveryValue()
+{
+    QFETCH(QString, beginning);
+    QFETCH(QStringList, values);
+    TestDatabase db;
+    db.create();
+    const QStringList cities = {"Jaipur ", "JAIPUR ", "JAIPUR", "jaipur ", "Jaipur Road ", "JAISALMER ", "Jodhpur ",
+        "J_X ", "Ümlaut ", "ümlaut ", "D'souza ", "AGRA ", "Kota "};
+    int id = 0;
+    for (const QString& city : cities)
+        db.addRecord({{"Id", ++id}, {"City", city}, {"State", city}});
+    db.addRecord({{"Id", ++id}, {"Nm", "NO CITY "}});
+    Connection connection;
+    connection.open(db.path());
+
+    for (const Query& query : {Queries::citySuggestions(beginning, Queries::LetterCase::Either),
+             Queries::stateSuggestions(beginning, Queries::LetterCase::Either)}) {
+        Recordset rows = connection.execute(query);
+        QStringList shown;
+        for (; !rows.eof(); rows.moveNext())
+            shown.append(rows.value(0).toString().trimmed());
+        QCOMPARE(shown, values);
     }
 }
 
