@@ -302,6 +302,9 @@ QString Recordset::joinedText(std::initializer_list<int> positions, QStringView 
     QString line(longest, Qt::Uninitialized);
     QChar* out = line.data();
     auto put = [&out](QStringView text) {
+        // An empty view may have no data at all, which memcpy must not be given.
+        if (text.isEmpty())
+            return;
         std::memcpy(static_cast<void*>(out), text.data(), std::size_t(text.size()) * sizeof(QChar));
         out += text.size();
     };
