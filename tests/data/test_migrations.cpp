@@ -114,7 +114,9 @@ void TestMigrations::upgradesAnOlderFileToWhatANewFileIs()
         QCOMPARE(rows.recordCount(), 1);
         QCOMPARE(rows.value(QStringLiteral("Nm")).toString(), QStringLiteral("NAME 1 OF A LONGER FAMILY NAME "));
     }
-    QCOMPARE(observer.steps_, (QList<Step>{{1, 1, QStringLiteral("an index for listing a state's records")}}));
+    QCOMPARE(observer.steps_,
+        (QList<Step>{{1, 2, QStringLiteral("an index for listing a state's records")},
+            {2, 2, QStringLiteral("indexes for suggesting cities and states in any letter case")}}));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
     QCOMPARE(schemaOf(db), newSchema);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstReco")).toInt(), 3);
@@ -196,7 +198,7 @@ void TestMigrations::stepRunByAnotherProgramMeanwhileIsNotRunAgain()
     };
     Connection connection;
     connection.open(db.path(), &observer);
-    QCOMPARE(other.steps_.size(), 1);
+    QCOMPARE(other.steps_.size(), 2);
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'MstReco_Browse'")).toInt(), 1);
 }
@@ -219,7 +221,9 @@ void TestMigrations::withoutObserverTellsStandardError()
     ::close(saved);
     captured.seek(0);
     QCOMPARE(QString::fromUtf8(captured.readAll()),
-        QStringLiteral("kalvora: upgrading the directory file, step 1 of 1: an index for listing a state's records\n"));
+        QStringLiteral("kalvora: upgrading the directory file, step 1 of 2: an index for listing a state's records\n"
+                       "kalvora: upgrading the directory file, step 2 of 2: indexes for suggesting cities and states "
+                       "in any letter case\n"));
 }
 
 void TestMigrations::refusesASecondSqlite_data()
@@ -274,7 +278,7 @@ void TestMigrations::cancellingTheUpgradeDialogLeavesTheFile()
             auto* dialog = qobject_cast<QProgressDialog*>(widget);
             if (!dialog || !dialog->isVisible())
                 continue;
-            dialogShown = dialog->labelText().contains(QStringLiteral("Step 1 of 1"));
+            dialogShown = dialog->labelText().contains(QStringLiteral("Step 1 of 2"));
             QPushButton* button = dialog->findChild<QPushButton*>();
             QVERIFY(button && button->isEnabled());
             QTest::mouseClick(button, Qt::LeftButton);
