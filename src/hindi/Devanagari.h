@@ -74,6 +74,21 @@ constexpr char16_t withoutNukta(char16_t c)
     }
 }
 
+// The one letter that NFC makes of a letter and the nukta: ऩ, ऱ and ऴ; 0 for the others.
+constexpr char16_t withNukta(char16_t c)
+{
+    switch (c) {
+    case 0x0928:
+        return 0x0929;
+    case 0x0930:
+        return 0x0931;
+    case 0x0933:
+        return 0x0934;
+    default:
+        return 0;
+    }
+}
+
 // ङ छ ट ठ ड ढ द ह र stand without the vertical stem at their right: a rakar goes under them and
 // a ya-phala after them, where a letter with a stem takes the stroke beside its stem.
 constexpr bool hasNoStem(char16_t c)

@@ -91,11 +91,23 @@ Pieces::Pieces()
             m_byCode[piece.row->byte] = &piece;
         if (!piece.row->typed)
             continue;
-        if (piece.kind == PieceKind::PostBase)
+        const QStringView reads(piece.row->reads);
+        if (piece.kind == PieceKind::PostBase) {
             m_postBases.push_back(&piece);
-        else if (!m_typed.contains(QStringView(piece.row->reads)))
-            m_typed.insert(QStringView(piece.row->reads), &piece);
+            continue;
+        }
+        if (typed(reads))
+            continue;
+        if (reads.size() == 1 && reads[0].unicode() < Units)
+            m_typedUnits[reads[0].unicode()] = &piece;
+        else if (reads.size() == 2 && reads[1] == Virama && reads[0].unicode() >= 0x0900 && reads[0].unicode() < Units)
+            m_typedHalves[reads[0].unicode() - 0x0900] = &piece;
+        else
+            m_typed.insert(reads, &piece);
+        if (reads.size() >= 3 && isConsonant(reads[0].unicode()) && reads[1] == Virama)
+            m_conjunctStarts.push_back(quint32(reads[0].unicode()) << 16 | reads[2].unicode());
     }
+    std::sort(m_conjunctStarts.begin(), m_conjunctStarts.end());
     std::sort(m_upperCodes.begin(), m_upperCodes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 

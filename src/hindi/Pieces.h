@@ -59,8 +59,23 @@ public:
         return found != m_upperCodes.end() && found->first == c ? found->second : nullptr;
     }
 
-    // The typed piece that stands for exactly this Unicode text (rakar and ya-phala aside).
-    const Piece* typed(QStringView unicode) const { return m_typed.value(unicode); }
+    // The typed piece that stands for exactly this Unicode text (rakar and ya-phala aside). One
+    // character, or a letter and the virama, is looked up without hashing.
+    const Piece* typed(QStringView unicode) const
+    {
+        if (unicode.size() == 1 && unicode[0].unicode() < Units)
+            return m_typedUnits[unicode[0].unicode()];
+        if (unicode.size() == 2 && unicode[1] == u'\u094D' && unicode[0] >= u'\u0900' && unicode[0] < QChar(Units))
+            return m_typedHalves[unicode[0].unicode() - 0x0900];
+        return m_typed.value(unicode);
+    }
+
+    // Whether a typed piece begins with the two letters joined, as क्ष begins with क and ष: when
+    // none does, a cluster is written a letter at a time.
+    bool beginsConjunct(char16_t first, char16_t second) const
+    {
+        return std::binary_search(m_conjunctStarts.begin(), m_conjunctStarts.end(), quint32(first) << 16 | second);
+    }
 
     // The typed rakar or ya-phala (letters ्र or ्य) for after the letter, cut from a letter of
     // its shape; null when the layout has none for it.
@@ -69,8 +84,14 @@ public:
 private:
     Pieces();
 
+    // Up to the end of the Devanagari block.
+    static constexpr char16_t Units = 0x0980;
+
     std::vector<Piece> m_pieces;
     std::array<const Piece*, 256> m_byCode{};
+    std::array<const Piece*, Units> m_typedUnits{};
+    std::array<const Piece*, Units - 0x0900> m_typedHalves{};
+    std::vector<quint32> m_conjunctStarts;
     std::vector<std::pair<char16_t, const Piece*>> m_upperCodes;
     QHash<QStringView, const Piece*> m_typed;
     std::vector<const Piece*> m_postBases;

@@ -1,6 +1,7 @@
 #include "hindi/Conversion.h"
 
 #include "hindi/Devanagari.h"
+#include "hindi/Output.h"
 #include "hindi/Pieces.h"
 
 #include <array>
@@ -28,26 +29,27 @@ constexpr int Impossible = std::numeric_limits<int>::max() / 4;
 
 // How a run of letters is drawn in full: its own code, or its half form completed by the aa stem.
 struct Full {
-    const Piece* piece = nullptr;
-    bool nukta = false; // the code is the letter's without its nukta, written after it
-    bool stem = false; // the code is a half form that the aa stem completes
-    int cost = Impossible;
+    const Piece* piece;
+    bool nukta; // the code is the letter's without its nukta, written after it
+    bool stem; // the code is a half form that the aa stem completes
+    int cost;
 };
+constexpr Full NoFull = {nullptr, false, false, Impossible};
 
 struct Half {
-    const Piece* piece = nullptr;
-    bool nukta = false;
-    int cost = Impossible;
+    const Piece* piece;
+    bool nukta;
+    int cost;
 };
+constexpr Half NoHalf = {nullptr, false, Impossible};
 
 // One way to draw letters i..j of a cluster, and what follows it.
 struct Step {
-    enum Kind { FullLast, WithSign, PostBase, HalfForm, FullVirama } kind = FullLast;
-    int to = 0;
+    enum Kind { FullLast, WithSign, PostBase, HalfForm, FullVirama } kind;
+    int to;
     Full full;
     Half half;
-    const Piece* post = nullptr;
-    int cost = Impossible;
+    const Piece* post;
 };
 
 // Writes Unicode as Kruti Dev text: a syllable at a time, each cluster in the fewest codes.
@@ -63,8 +65,9 @@ public:
         , m_virama(m_pieces.typed(u"\u094D"))
         , m_colon(m_pieces.typed(u":"))
         , m_danda(m_pieces.typed(u"\u0964"))
+        // Nothing takes more than three codes a UTF-16 unit: ओ is vks, ख़ is [+k.
+        , m_out(3 * unicode.size() + 8)
     {
-        m_out.reserve(unicode.size() * 2 + 8);
     }
 
     Converted run()
@@ -72,7 +75,7 @@ public:
         qsizetype at = 0;
         while (at < m_in.size())
             at = step(at);
-        return {std::move(m_out), std::move(m_problems)};
+        return {m_out.take(), std::move(m_problems)};
     }
 
 private:
@@ -234,26 +237,34 @@ private:
         const std::array<Letter, MaxLetters>& letters, int first, int count, bool dead, char16_t vowel, qsizetype at)
     {
         const int vowelCost = signCost(vowel);
+        // Filled from the end: the way to draw letters i.. and what it costs in codes. The steps are
+        // set before they are read; only the costs need a start.
         std::array<Step, MaxLetters> best;
+        std::array<int, MaxLetters> costs;
+        costs.fill(Impossible);
         for (int i = count - 1; i >= first; --i) {
             Step& choice = best[i];
-            auto consider = [&choice](Step step) {
-                if (step.cost < choice.cost)
+            int& cost = costs[i];
+            auto consider = [&choice, &cost](const Step& step, int stepCost) {
+                if (stepCost < cost) {
                     choice = step;
+                    cost = stepCost;
+                }
             };
+            const bool conjunct = i + 1 < count && m_pieces.beginsConjunct(letters[i].base, letters[i + 1].base);
             for (int j = count - 1; j >= i; --j) {
-                if (!joinsFreely(letters, i, j))
+                if (j > i && (!conjunct || !joinsFreely(letters, i, j)))
                     continue;
                 const Full full = fullForm(letters, i, j);
                 if (j == count - 1) {
                     if (vowel && !dead) {
                         if (const Piece* piece = withSign(letters, i, j, vowel))
-                            consider({Step::WithSign, j, {piece, false, false, 1}, {}, nullptr, 1});
+                            consider({Step::WithSign, j, {piece, false, false, 1}, NoHalf, nullptr}, 1);
                     }
-                    consider({Step::FullLast, j, full, {}, nullptr, full.cost + (dead ? 1 : vowelCost)});
+                    consider({Step::FullLast, j, full, NoHalf, nullptr}, full.cost + (dead ? 1 : vowelCost));
                     continue;
                 }
-                const int rest = best[j + 1].cost;
+                const int rest = costs[j + 1];
                 const Letter& next = letters[j + 1];
                 // Rakar and ya-phala follow one letter, whose shape picks the piece.
                 if (i == j && j + 1 == count - 1 && !dead && !next.nukta && letters[j].joinAfter == Join::Auto) {
@@ -261,20 +272,20 @@ private:
                         : next.base == 0x092F              ? u"\u094D\u092F"
                                                            : nullptr;
                     if (const Piece* piece = post ? m_pieces.postBase(post, letters[j].base) : nullptr)
-                        consider({Step::PostBase, j, full, {}, piece, full.cost + 1 + vowelCost});
+                        consider({Step::PostBase, j, full, NoHalf, piece}, full.cost + 1 + vowelCost);
                 }
                 // A plain ra last is the rakar, not a ra after a half form, unless ZWJ asks for that.
                 const bool rakar = j + 1 == count - 1 && !dead && next.base == Ra && !next.nukta
                     && letters[j].joinAfter == Join::Auto;
                 if (letters[j].joinAfter != Join::Explicit && !rakar) {
                     const Half half = halfForm(letters, i, j);
-                    consider({Step::HalfForm, j, {}, half, nullptr, half.cost + rest});
+                    consider({Step::HalfForm, j, NoFull, half, nullptr}, half.cost + rest);
                 }
-                consider({Step::FullVirama, j, full, {}, nullptr, full.cost + 1 + rest});
+                consider({Step::FullVirama, j, full, NoHalf, nullptr}, full.cost + 1 + rest);
             }
         }
         // Only a table without some letter leaves no way.
-        if (best[first].cost >= Impossible) {
+        if (costs[first] >= Impossible) {
             for (int i = first; i < count; ++i)
                 m_out.append(QChar(letters[i].base));
             m_problems.append({Problem::Kind::CannotWrite, at});
@@ -368,7 +379,7 @@ private:
             if (half && half->stemCompletes)
                 return {half, drop, true, drop ? 3 : 2};
         }
-        return {};
+        return NoFull;
     }
 
     Half halfForm(const std::array<Letter, MaxLetters>& letters, int i, int j) const
@@ -379,7 +390,7 @@ private:
             if (const Piece* piece = typedOf(spell(letters, i, j, true, true), PieceKind::Half))
                 return {piece, true, 2};
         }
-        return {};
+        return NoHalf;
     }
 
     // A code that draws the letters and their vowel sign together, as — is कृ.
@@ -440,7 +451,7 @@ private:
     const Piece* m_virama;
     const Piece* m_colon;
     const Piece* m_danda;
-    QString m_out;
+    Output m_out;
     QList<Problem> m_problems;
     bool m_afterLetter = false;
     bool m_afterDanda = false;

@@ -1,6 +1,7 @@
 #include "hindi/Conversion.h"
 
 #include "hindi/Devanagari.h"
+#include "hindi/Output.h"
 #include "hindi/Pieces.h"
 
 namespace hindi {
@@ -16,8 +17,9 @@ public:
     explicit Reader(QStringView kruti)
         : m_in(kruti)
         , m_pieces(Pieces::instance())
+        // No code of the layout stands for more than four UTF-16 units, the reph included.
+        , m_out(4 * kruti.size() + 8)
     {
-        m_out.reserve(kruti.size() * 2 + 8);
     }
 
     Converted run()
@@ -33,7 +35,12 @@ public:
                 read(*piece, at, danda);
         }
         endSyllable();
-        return {m_out.normalized(QString::NormalizationForm_C), std::move(m_problems)};
+        // What reads without a problem is written in NFC already; a stray sign or a character from
+        // outside the layout may need Unicode's reordering.
+        QString text = m_out.take();
+        if (!m_problems.isEmpty())
+            text = text.normalized(QString::NormalizationForm_C);
+        return {std::move(text), std::move(m_problems)};
     }
 
 private:
@@ -124,16 +131,16 @@ private:
             break;
         case PieceKind::Nukta:
             if (m_phase == Phase::Letter && m_last == PieceKind::Consonant) {
-                m_out.append(QChar(Nukta));
+                m_out.insertNukta(m_out.size());
                 m_last = PieceKind::Nukta;
             } else if (m_phase == Phase::Signed && m_last == PieceKind::Sign && m_signAt == m_out.size() - 1
-                && isConsonant(m_out[m_signAt - 1].unicode())) {
+                && m_signAt > 0 && isConsonant(m_out[m_signAt - 1].unicode())) {
                 // Typed after the letter's vowel sign, it is still the letter's.
-                m_out.insert(m_signAt++, QChar(Nukta));
+                m_signAt += m_out.insertNukta(m_signAt);
                 m_last = PieceKind::Sign;
             } else if (m_phase == Phase::Open && m_openedBy && m_last == PieceKind::Half) {
                 // Under a half form: the nukta belongs before its virama.
-                m_out.insert(m_out.size() - 1, QChar(Nukta));
+                m_out.insertNukta(m_out.size() - 1);
                 m_last = PieceKind::Nukta;
             } else {
                 stray(piece.letters, at);
@@ -369,7 +376,7 @@ private:
 
     QStringView m_in;
     const Pieces& m_pieces;
-    QString m_out;
+    Output m_out;
     QList<Problem> m_problems;
 
     Phase m_phase = Phase::Outside;
