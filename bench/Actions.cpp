@@ -5,6 +5,7 @@
 #include "Directory.h"
 #include "FirstQueries.h"
 #include "FloorSql.h"
+#include "HindiConversion.h"
 
 #include "data/Conversions.h"
 #include "data/Queries.h"
@@ -485,5 +486,6 @@ std::vector<NamedAction> actions(const QString& base)
         {"Search window: choose a state", chooseState},
         {"Search window: then a city", chooseCity},
         {"Photo: store 660,000 bytes", [picture](World& w) { return storePhoto(w, picture); }},
+        {"Hindi: names and addresses to Unicode", hindiToUnicode},
     };
 }
