@@ -478,6 +478,8 @@ private Q_SLOTS:
     void aTypedCodeIsWrittenForWhatItDraws();
     void randomUnicodeSyllablesRoundTrip();
     void randomKrutiDevSyllablesRoundTrip();
+    void nuktaLettersInEitherForm_data();
+    void nuktaLettersInEitherForm();
     void joinersAskForTheForm_data();
     void joinersAskForTheForm();
     void problemsAreReportedWhereTheyAre_data();
@@ -645,6 +647,27 @@ void TestConversion::randomKrutiDevSyllablesRoundTrip()
         QVERIFY2(trip.unicode.text == unicode.text,
             qPrintable(kruti + u' ' + unicode.text + u' ' + trip.kruti.text + u' ' + trip.unicode.text));
     }
+}
+
+void TestConversion::nuktaLettersInEitherForm_data()
+{
+    QTest::addColumn<QChar>("letter");
+    for (const QChar c : QStringView(u"\u0929\u0931\u0934\u0958\u0959\u095A\u095B\u095C\u095D\u095E\u095F"))
+        QTest::addRow("U+%04X", c.unicode()) << c;
+}
+
+// A nukta letter in one code point or as the letter and the nukta is written alike, and reads
+// back in NFC: ऩ ऱ ऴ composed, क़ to य़ as the letter and the nukta.
+void TestConversion::nuktaLettersInEitherForm()
+{
+    QFETCH(QChar, letter);
+    const QString word = QString(letter) + QChar(u'\u093E');
+    const QString decomposed = word.normalized(QString::NormalizationForm_D);
+    QCOMPARE(decomposed.size(), 3);
+    const hindi::Converted composed = hindi::toKrutiDev(word);
+    QVERIFY(composed.problems.isEmpty());
+    QCOMPARE(composed.text, hindi::toKrutiDev(decomposed).text);
+    QCOMPARE(hindi::toUnicode(composed.text).text, word.normalized(QString::NormalizationForm_C));
 }
 
 void TestConversion::joinersAskForTheForm_data()
