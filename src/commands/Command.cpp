@@ -3,7 +3,9 @@
 #include <QCommandLineParser>
 #include <QIODevice>
 
-void print(QIODevice& device, const QString& text)
+#include <cstdlib>
+
+void Command::print(QIODevice& device, const QString& text)
 {
     device.write(text.toUtf8());
 }
@@ -50,7 +52,7 @@ int Command::run(const QStringList& arguments, Streams& streams) const
         return fail(streams, parser.errorText());
     if (parser.isSet(helpOption)) {
         print(streams.out, help());
-        return Success;
+        return EXIT_SUCCESS;
     }
     if (!parser.positionalArguments().isEmpty())
         return fail(
@@ -61,5 +63,5 @@ int Command::run(const QStringList& arguments, Streams& streams) const
 int Command::fail(Streams& streams, const QString& message) const
 {
     print(streams.err, QStringLiteral("kalvora %1: %2\nkalvora %1 --help lists its options.\n").arg(m_name, message));
-    return Failure;
+    return EXIT_FAILURE;
 }

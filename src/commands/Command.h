@@ -15,11 +15,9 @@ struct Streams {
     QIODevice& err;
 };
 
-// Exit statuses: 2 is a job done as far as it could go, with what it could not do on standard error.
-enum ExitStatus { Success = 0, Failure = 1, Incomplete = 2 };
-
-// Writes text as UTF-8.
-void print(QIODevice& device, const QString& text);
+// The exit status of a job done as far as it could go, what it could not do told on standard
+// error; EXIT_SUCCESS and EXIT_FAILURE are the others.
+constexpr int ExitIncomplete = 2;
 
 // One command of `kalvora COMMAND ...`: its name, what --help says of it, its options, and what
 // it does with them.
@@ -36,6 +34,9 @@ public:
 
     // What `kalvora COMMAND --help` prints: the usage, the description and each option.
     QString help() const;
+
+    // Writes text as UTF-8.
+    static void print(QIODevice& device, const QString& text);
 
     // Runs the command; the arguments begin with its name. Returns the exit status.
     int run(const QStringList& arguments, Streams& streams) const;

@@ -2,6 +2,7 @@
 
 #include "commands/Convert.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace Commands {
@@ -55,21 +56,21 @@ int run(const QStringList& arguments, Streams& streams)
     if (first == QStringLiteral("--help") || first == QStringLiteral("-h") || first == QStringLiteral("help")) {
         if (arguments.size() > 1) {
             if (const Command* command = find(arguments[1])) {
-                print(streams.out, command->help());
-                return Success;
+                Command::print(streams.out, command->help());
+                return EXIT_SUCCESS;
             }
         }
-        print(streams.out, help());
-        return Success;
+        Command::print(streams.out, help());
+        return EXIT_SUCCESS;
     }
     if (first == QStringLiteral("--version") || first == QStringLiteral("-v")) {
-        print(streams.out, QStringLiteral("kalvora " KALVORA_VERSION "\n"));
-        return Success;
+        Command::print(streams.out, QStringLiteral("kalvora " KALVORA_VERSION "\n"));
+        return EXIT_SUCCESS;
     }
     if (const Command* command = find(first))
         return command->run(arguments, streams);
-    print(streams.err, QStringLiteral("kalvora: '%1' is no command; kalvora --help lists them.\n").arg(first));
-    return Failure;
+    Command::print(streams.err, QStringLiteral("kalvora: '%1' is no command; kalvora --help lists them.\n").arg(first));
+    return EXIT_FAILURE;
 }
 
 } // namespace Commands

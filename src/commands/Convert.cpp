@@ -6,6 +6,8 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <cstdlib>
+
 namespace {
 
 const QCommandLineOption ToUnicode(
@@ -32,7 +34,7 @@ int Convert::execute(const QCommandLineParser& parser, Streams& streams) const
         return fail(streams, QStringLiteral("say which way: --to-unicode or --to-kruti"));
     const auto convert = parser.isSet(ToUnicode) ? hindi::toUnicode : hindi::toKrutiDev;
 
-    int status = Success;
+    int status = EXIT_SUCCESS;
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     for (qint64 number = 1;; ++number) {
         QByteArray line = streams.in.readLine();
@@ -53,7 +55,7 @@ int Convert::execute(const QCommandLineParser& parser, Streams& streams) const
             print(streams.err,
                 QStringLiteral("kalvora convert: line %1 is no UTF-8 text; it is written as it came\n").arg(number));
             streams.out.write(line + ending);
-            status = Incomplete;
+            status = ExitIncomplete;
             continue;
         }
         const hindi::Converted converted = convert(text);
@@ -64,7 +66,7 @@ int Convert::execute(const QCommandLineParser& parser, Streams& streams) const
                     .arg(number)
                     .arg(problem.position + 1)
                     .arg(hindi::describe(problem, text)));
-            status = Incomplete;
+            status = ExitIncomplete;
         }
     }
     return status;
