@@ -1,5 +1,7 @@
 #include "data/Migrations.h"
 
+#include "data/WordIndex.h"
+
 #include <cstdio>
 
 const std::vector<Migrations::Migration>& Migrations::all()
@@ -11,6 +13,9 @@ const std::vector<Migrations::Migration>& Migrations::all()
         {1, QStringLiteral("an index for listing a state's records"),
             {QStringLiteral("CREATE INDEX MstReco_Browse ON MstReco (State, City, Id, Nm)"),
                 QStringLiteral("DROP INDEX IF EXISTS MstReco_StateCity")},
+            true},
+        // The Find window finds a record by the beginnings of its words, as the operator types.
+        {2, QStringLiteral("an index of the records' words, for finding them as you type"), WordIndex::creation(),
             true},
     };
     return steps;
