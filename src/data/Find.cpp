@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Conversions.h"
 #include "data/Queries.h"
+#include "data/RecordError.h"
 #include "data/Recordset.h"
 #include "data/WordIndex.h"
 
@@ -49,6 +50,45 @@ struct Term {
     QString first;
     QString last;
     std::optional<qint64> serialNumber;
+};
+
+// A kept statement run again and again with new values: bound straight on SQLite, the texts
+// from UTF-8 made once, since a search runs it for every bucket and word.
+class Rerun {
+public:
+    Rerun(Connection& connection, const Query& query)
+        : m_connection(connection)
+        , m_statement(connection.runKept(query.text, query.binds))
+    {
+        sqlite3_reset(m_statement);
+    }
+    ~Rerun() { sqlite3_reset(m_statement); }
+    Rerun(const Rerun&) = delete;
+    Rerun& operator=(const Rerun&) = delete;
+
+    // Binds the number and the texts in order and hands each row's statement to take.
+    template <typename Take> void run(qint64 number, const std::vector<const QByteArray*>& texts, Take take)
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_bind_int64(m_statement, 1, number);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const QByteArray& text = *texts[i];
+            const int position = int(i) + 2;
+            if (text.isNull())
+                sqlite3_bind_null(m_statement, position);
+            else
+                sqlite3_bind_text(m_statement, position, text.constData(), int(text.size()), SQLITE_STATIC);
+        }
+        int step = sqlite3_step(m_statement);
+        for (; step == SQLITE_ROW; step = sqlite3_step(m_statement))
+            take(m_statement);
+        if (step != SQLITE_DONE)
+            throw m_connection.sqliteError(step);
+    }
+
+private:
+    Connection& m_connection;
+    sqlite3_stmt* m_statement;
 };
 
 // Steps a kept statement to its end, handing each row's first column to take.
@@ -115,6 +155,16 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
     Result result;
     if (words.isEmpty())
         return result;
+    // One read of the file from start to end: one lock for every statement, and every bucket as
+    // it stood at one moment. A savepoint also nests in a transaction already open.
+    connection.run(QStringLiteral("SAVEPOINT find"));
+    const auto release = qScopeGuard([&connection] {
+        try {
+            connection.run(QStringLiteral("RELEASE find"));
+        } catch (const RecordError&) {
+            // Nothing was written; SQLite ends the read with the connection.
+        }
+    });
     std::vector<Term> terms;
     for (const QString& word : words)
         terms.push_back(termOf(connection, word));
@@ -123,10 +173,17 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
     std::stable_sort(
         terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.first.size() > b.first.size(); });
 
+    // The texts bound, as UTF-8 for as long as the search runs; a null text has none after it.
+    std::vector<std::pair<QByteArray, QByteArray>> ranges;
+    for (const Term& term : terms)
+        ranges.emplace_back(term.first.toUtf8(), term.last.isNull() ? QByteArray() : term.last.toUtf8());
+    Rerun nextBucket(connection, Queries::findBucketAtOrBelow(0));
+    Rerun wordsInBucket(connection, Queries::findWordsInBucket(0, QString(), QString()));
+
     // Only the buckets that hold words, or a serial number typed: serial numbers may leave gaps.
     auto bucketAtOrBelow = [&](qint64 bucket) {
         std::optional<qint64> next;
-        eachRow(connection, Queries::findBucketAtOrBelow(bucket), [&](sqlite3_stmt* statement) {
+        nextBucket.run(bucket, {}, [&](sqlite3_stmt* statement) {
             if (sqlite3_column_type(statement, 0) != SQLITE_NULL)
                 next = sqlite3_column_int64(statement, 0);
         });
@@ -148,7 +205,7 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
         for (std::size_t t = 0; t < terms.size(); ++t) {
             const Term& term = terms[t];
             ids.clear();
-            eachRow(connection, Queries::findWordsInBucket(*bucket, term.first, term.last),
+            wordsInBucket.run(*bucket, {&ranges[t].first, &ranges[t].second},
                 [&](sqlite3_stmt* statement) { ids.push_back(sqlite3_column_int64(statement, 0)); });
             if (term.serialNumber && (*term.serialNumber >> WordIndex::BucketBits) == *bucket)
                 ids.push_back(*term.serialNumber);

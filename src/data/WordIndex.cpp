@@ -39,7 +39,7 @@ QString addWords(const QString& row)
     // OR IGNORE: a record's word counts once, and a word left by a writer that bypassed the
     // triggers never makes a save fail.
     return QStringLiteral("INSERT OR IGNORE INTO MstRecoWords (Bucket, Word, Id) SELECT %1, value, %2.Id"
-                          " FROM json_each(%3) WHERE value <> '';")
+                          " FROM json_each(%3) WHERE value GLOB '*[^0-9]*';")
         .arg(bucketOf(row), row, wordsOf(row));
 }
 
@@ -65,7 +65,7 @@ QStringList WordIndex::creation()
         // The records in serial-number order, so that each bucket is written while it is at hand;
         // the upgrade's transaction keeps every other writer out until the triggers are there.
         QStringLiteral("INSERT OR IGNORE INTO MstRecoWords (Bucket, Word, Id) SELECT %1, Words.value, Records.Id"
-                       " FROM MstReco AS Records CROSS JOIN json_each(%2) AS Words WHERE Words.value <> ''")
+                       " FROM MstReco AS Records CROSS JOIN json_each(%2) AS Words WHERE Words.value GLOB '*[^0-9]*'")
             .arg(bucketOf("Records"), wordsOf("Records")),
         QStringLiteral("CREATE TRIGGER MstReco_WordsAdded AFTER INSERT ON MstReco BEGIN %1 END").arg(addWords("NEW")),
         QStringLiteral("CREATE TRIGGER MstReco_WordsRemoved AFTER DELETE ON MstReco BEGIN %1 END")

@@ -11,13 +11,15 @@
 // part the words with regexp_split_to_table where these use json_each.
 namespace WordIndex {
 
-// Records are grouped by serial number, 4,096 to a bucket (Id >> BucketBits): the index is read
-// a bucket at a time from the newest, so that a search that finds many records stops early.
-constexpr int BucketBits = 12;
+// Records are grouped by serial number, 16,384 to a bucket (Id >> BucketBits): the index is read
+// a bucket at a time from the newest, so that a search that finds many records stops early. The
+// first 127 buckets (two million records) take one byte in each entry.
+constexpr int BucketBits = 14;
 
-// Words are parted at spaces and control characters only: Kruti Dev 010 uses punctuation marks
-// as letters. A number's digits are kept behind a space, which no word holds, so that digits typed
-// find numbers alone.
+// Words are parted at spaces, line feeds, returns and tabs only: Kruti Dev 010 uses punctuation
+// marks as letters. A number's digits are kept behind a space, which no word holds, so that
+// digits typed find numbers alone; a word of text that is all digits (a house number) is left out,
+// since digits typed never look for it.
 constexpr char16_t NumberMark = u' ';
 
 // The table, its triggers and the words of the records already in the file.

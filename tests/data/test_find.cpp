@@ -43,7 +43,7 @@ Find::Result find(Connection& connection, const QString& typed)
     return Find::run(connection, Find::wordsOf(typed));
 }
 
-// count records 1 to count, each named A, and the serial numbers of the newest lines shown.
+// Records 1 to count, each named A.
 void addNamedA(TestDatabase& db, int count)
 {
     db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
@@ -148,10 +148,11 @@ void TestFind::countsAndShowsTheNewest_data()
     QTest::addColumn<int>("records");
     QTest::addColumn<QString>("total");
     QTest::newRow("a few") << 3 << "3 found";
-    QTest::newRow("thousands, across buckets") << 5234 << "5,234 found";
+    QTest::newRow("thousands") << 5234 << "5,234 found";
     QTest::newRow("the count's limit") << 10000 << "10,000 found";
     QTest::newRow("past the limit") << 10001 << "more than 10,000 found";
-    QTest::newRow("far past it") << 30000 << "more than 10,000 found";
+    QTest::newRow("the newest lines in two buckets") << 16484 << "more than 10,000 found";
+    QTest::newRow("far past the limit, in three buckets") << 40000 << "more than 10,000 found";
 }
 
 void TestFind::countsAndShowsTheNewest()
