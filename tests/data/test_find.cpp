@@ -27,6 +27,7 @@ void fillRecords(TestDatabase& db)
     db.addRecord({{"Id", 8}, {"Nm", "D_SOUZA "}, {"Addres", "A%B "}});
     db.addRecord({{"Id", 9}, {"Nm", "DXSOUZA "}, {"Addres", "AXB "}});
     db.addRecord({{"Id", 10}, {"Nm", "BACK\\SLASH \"QUOTED\" "}, {"Addres", "LINE\r\nFEED\tTAB BELL\aRING "}});
+    db.addRecord({{"Id", 11}, {"Nm", "PATH\\new\\tab "}});
     db.addRecord({{"Id", 12}, {"Nm", "TWELVE "}});
 }
 
@@ -103,6 +104,7 @@ void TestFind::matches_data()
     QTest::newRow("digits and a word") << "RAM 9876" << Numbers{1};
     QTest::newRow("a serial number and a word that is not its") << "12 RAM" << Numbers{};
     QTest::newRow("a backslash") << "BACK\\S" << Numbers{10};
+    QTest::newRow("a backslash before n and t") << "PATH\\new\\t" << Numbers{11};
     QTest::newRow("double quotes") << "\"QUOTED\"" << Numbers{10};
     QTest::newRow("a line feed, a return and a tab part words") << "LINE FEED TAB" << Numbers{10};
     QTest::newRow("a word that another control character holds together") << "BELL" << Numbers{10};

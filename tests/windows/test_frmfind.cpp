@@ -117,6 +117,7 @@ private Q_SLOTS:
     void typingListsTheNewestMatches();
     void enterShowsTheChosenRecordInTheSearchWindow();
     void doubleClickShowsTheRecordInTheOneSearchWindow();
+    void recordRemovedMeanwhileIsNotFound();
     void upAndDownChooseFromTheBox();
     void escClosesTheWindow();
     void hindiModeTakesKrutiDevText_data();
@@ -249,6 +250,25 @@ void TestFrmFind::doubleClickShowsTheRecordInTheOneSearchWindow()
     QCOMPARE(searchWindowCount(), 1);
     QCOMPARE(child<ui::TextBox>(search, "TxtName")->text(), QStringLiteral("RAM LAL "));
     QCOMPARE(child<ui::TextBox>(search, "TxtGoTo")->text(), QStringLiteral("2"));
+}
+
+// As Find of a typed number: the number stays in the serial-number box, and Save is offered.
+void TestFrmFind::recordRemovedMeanwhileIsNotFound()
+{
+    EntryWindow w(fillNames);
+    w.click("CmdOpenFind");
+    FrmFind* find = findWindow();
+    QVERIFY(find);
+    typeInto(find, QStringLiteral("sita"));
+    QCOMPARE(listed(find), Numbers{7});
+    w.db.exec(QStringLiteral("DELETE FROM MstReco WHERE Id = 7"));
+    press(find, Qt::Key_Return);
+    FrmSearchUpdate* search = searchWindow();
+    QVERIFY(search);
+    QCOMPARE(w.dialogs.texts(), QStringList{"Record Not Found !"});
+    QCOMPARE(child<ui::TextBox>(search, "TxtGoTo")->text(), QStringLiteral("7"));
+    QVERIFY(child<QPushButton>(search, "Comm_Save")->isEnabled());
+    QVERIFY(!child<QPushButton>(search, "CmdUpdate")->isEnabled());
 }
 
 void TestFrmFind::upAndDownChooseFromTheBox()
