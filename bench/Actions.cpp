@@ -1,12 +1,16 @@
 #include "Actions.h"
 
 #include "BareQt.h"
+#include "Comparison.h"
 #include "Directory.h"
+#include "FirstQueries.h"
+#include "FloorSql.h"
 
 #include "data/Conversions.h"
-#include "module1/Module1.h"
 #include "data/Queries.h"
+#include "module1/Module1.h"
 #include "photo/SavePic.h"
+#include "readers/ShownLists.h"
 #include "ui/ComboBox.h"
 #include "ui/ListBox.h"
 #include "ui/ListView.h"
@@ -23,134 +27,6 @@
 #include <cstdio>
 
 namespace {
-
-// The floor's statements: the cheapest way we know to get each result from SQLite.
-namespace Sql {
-
-const char* const Newest = "SELECT * FROM MstReco WHERE Id = (SELECT MAX(Id) FROM MstReco)";
-const char* const Largest = "SELECT MAX(Id) FROM MstReco";
-const char* const Record = "SELECT * FROM MstReco WHERE Id = ?";
-const char* const LatinSalutations = "SELECT InitDesc, InitId FROM MstInit";
-const char* const HindiSalutations = "SELECT InitDescH, InitId FROM MstInit WHERE LTRIM(RTRIM(InitDescH)) <> ''";
-const char* const Categories = "SELECT DISTINCT Descri, Id FROM CateDonetion";
-const char* const SubCategoriesOf = "SELECT DISTINCT Descri2, Id2 FROM CateDonetion"
-                                    " WHERE Descri = (SELECT Descri FROM CateDonetion WHERE Id = ?)";
-// One index seek per distinct state, over the index in the column's own collation.
-const char* const States = "WITH RECURSIVE s(v) AS ("
-                           " SELECT (SELECT State FROM MstReco WHERE State IS NOT NULL ORDER BY State LIMIT 1)"
-                           " UNION ALL"
-                           " SELECT (SELECT State FROM MstReco WHERE State > s.v ORDER BY State LIMIT 1)"
-                           " FROM s WHERE s.v IS NOT NULL)"
-                           " SELECT v, 0 FROM s WHERE LTRIM(RTRIM(v)) <> ''";
-const char* const CitiesOf = "WITH RECURSIVE c(v) AS ("
-                             " SELECT (SELECT City FROM MstReco WHERE State = ?1 AND City IS NOT NULL"
-                             " ORDER BY City LIMIT 1)"
-                             " UNION ALL"
-                             " SELECT (SELECT City FROM MstReco WHERE State = ?1 AND City > c.v ORDER BY City LIMIT 1)"
-                             " FROM c WHERE c.v IS NOT NULL)"
-                             " SELECT v, 0 FROM c WHERE LTRIM(RTRIM(v)) <> ''";
-// One seek per distinct value that begins with the pattern's fixed beginning (?1).
-const char* const CitySuggestions
-    = "WITH RECURSIVE c(v) AS ("
-      " SELECT (SELECT City FROM MstReco WHERE City COLLATE BINARY >= ?1 ORDER BY City COLLATE BINARY LIMIT 1)"
-      " UNION ALL"
-      " SELECT (SELECT City FROM MstReco WHERE City COLLATE BINARY > c.v ORDER BY City COLLATE BINARY LIMIT 1)"
-      " FROM c WHERE substr(c.v, 1, length(?1)) = ?1)"
-      " SELECT DISTINCT v COLLATE RTRIM FROM c WHERE v LIKE ?2 ORDER BY 1";
-const char* const StateSuggestions
-    = "WITH RECURSIVE s(v) AS ("
-      " SELECT (SELECT State FROM MstReco WHERE State COLLATE BINARY >= ?1 ORDER BY State COLLATE BINARY LIMIT 1)"
-      " UNION ALL"
-      " SELECT (SELECT State FROM MstReco WHERE State COLLATE BINARY > s.v ORDER BY State COLLATE BINARY LIMIT 1)"
-      " FROM s WHERE substr(s.v, 1, length(?1)) = ?1)"
-      " SELECT DISTINCT v COLLATE RTRIM FROM s WHERE v LIKE ?2 ORDER BY 1";
-const char* const RecordsOfState = "SELECT * FROM MstReco WHERE State = ?";
-const char* const RecordsOfCity = "SELECT * FROM MstReco WHERE State = ? AND City = ?";
-const char* const Begin = "BEGIN IMMEDIATE";
-const char* const Commit = "COMMIT";
-const char* const AddFromEntry = "INSERT INTO MstReco (Id, Init, Nm, Addres, City, Pin, State, InitId, Std, Phone, Mob,"
-                                 " Dist) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-const char* const AddFromSearch
-    = "INSERT INTO MstReco (Id, Init, Nm, Addres, City, Pin, State, InitId, Std, Phone, Mob, Dist, CategoryId1,"
-      " CategoryId2, email, webside) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-const char* const AddPhoto = "INSERT INTO MstPic (Code, Pic, PicLen) VALUES (?, ?, ?)";
-
-// The queries as they were first written, whose results the windows must still show.
-const char* const PlainStates = "SELECT DISTINCT State AS Name, 0 AS Id FROM MstReco WHERE LTRIM(RTRIM(State)) <> ''";
-const char* const PlainCitiesOf = "SELECT DISTINCT City AS Name, 0 AS Id FROM MstReco"
-                                  " WHERE LTRIM(RTRIM(City)) <> '' AND State = ?";
-const char* const PlainCitySuggestions = "SELECT DISTINCT City FROM MstReco WHERE City LIKE ? ORDER BY City";
-const char* const PlainStateSuggestions = "SELECT DISTINCT State FROM MstReco WHERE State LIKE ? ORDER BY State";
-
-} // namespace Sql
-
-using Rows = std::vector<QStringList>;
-
-QStringList column(const Rows& rows, int c, const QString& first = {})
-{
-    QStringList result;
-    if (!first.isNull())
-        result.append(first);
-    for (const QStringList& row : rows)
-        result.append(row.value(c));
-    return result;
-}
-
-QStringList items(const ui::ComboBox& list)
-{
-    QStringList result;
-    for (int i = 0; i < list.listCount(); ++i)
-        result.append(list.itemText(i));
-    return result;
-}
-
-QStringList entries(const ui::ListView& view)
-{
-    QStringList result;
-    for (int i = 1; i <= view.entryCount(); ++i)
-        result.append(view.subItem(i));
-    return result;
-}
-
-QStringList lines(const ui::ListBox& list)
-{
-    QStringList result;
-    for (int i = 0; i < list.count(); ++i)
-        result.append(list.item(i)->text());
-    return result;
-}
-
-QStringList trimmed(QStringList values)
-{
-    for (QString& value : values)
-        value = TrimSpaces(value);
-    return values;
-}
-
-// Tells how two lists differ, or nothing when they are the same.
-QString differs(const char* what, const QStringList& shown, const QStringList& expected)
-{
-    if (shown == expected)
-        return {};
-    qsizetype i = 0;
-    while (i < shown.size() && i < expected.size() && shown[i] == expected[i])
-        ++i;
-    return QStringLiteral("%1: %2 shown, %3 expected; first difference at %4: \"%5\" against \"%6\"")
-        .arg(QString::fromLatin1(what))
-        .arg(shown.size())
-        .arg(expected.size())
-        .arg(i)
-        .arg(shown.value(i), expected.value(i));
-}
-
-QString firstOf(std::initializer_list<QString> failures)
-{
-    for (const QString& failure : failures) {
-        if (!failure.isEmpty())
-            return failure;
-    }
-    return {};
-}
 
 int serialOf(int sample, int records)
 {
@@ -202,7 +78,7 @@ Action entryLoad(World& w)
         const QString expected = last.front()[0] + QStringLiteral("  ") + last.front()[3];
         const QString failure
             = firstOf({differs("last record", {control<ui::TextBox>(**window, "TxtLast").text()}, {expected}),
-                differs("salutations", items(control<ui::ComboBox>(**window, "CmbInit")),
+                differs("salutations", shown::items(control<ui::ComboBox>(**window, "CmbInit")),
                     column(salutations.rows(), 0, FontModes::LatinPrompt))});
         window->reset();
         return failure;
@@ -215,13 +91,13 @@ QString checkSearchLists(FrmSearchUpdate& window, World& w)
     const Rows last = w.floor->prepare(Sql::Newest).rows();
     const QString expected = last.front()[0] + QStringLiteral("  ") + last.front()[3];
     return firstOf({differs("last record", {control<ui::TextBox>(window, "TxtLast").text()}, {expected}),
-        differs("states", items(control<ui::ComboBox>(window, "cmbState")),
+        differs("states", shown::items(control<ui::ComboBox>(window, "cmbState")),
             column(w.floor->prepare(Sql::States).rows(), 0, FontModes::HindiPrompt)),
-        differs("states as first written", items(control<ui::ComboBox>(window, "cmbState")),
-            column(w.floor->prepare(Sql::PlainStates).rows(), 0, FontModes::HindiPrompt)),
-        differs("categories", items(control<ui::ComboBox>(window, "cmbCategory1")),
+        differs("states as first written", shown::items(control<ui::ComboBox>(window, "cmbState")),
+            column(w.floor->prepare(FirstQueries::States).rows(), 0, FontModes::HindiPrompt)),
+        differs("categories", shown::items(control<ui::ComboBox>(window, "cmbCategory1")),
             column(w.floor->prepare(Sql::Categories).rows(), 0, FontModes::HindiPrompt)),
-        differs("salutations", items(control<ui::ComboBox>(window, "CmbInit")),
+        differs("salutations", shown::items(control<ui::ComboBox>(window, "CmbInit")),
             column(w.floor->prepare(Sql::HindiSalutations).rows(), 0, FontModes::HindiPrompt))});
 }
 
@@ -395,7 +271,7 @@ Action lookUp(World& w, bool next)
         return firstOf({differs("serial number", {control<ui::TextBox>(window, "TxtGoTo").text()}, {rows.front()[0]}),
             differs("name", {control<ui::TextBox>(window, "TxtName").text()}, {rows.front()[3]}),
             differs("state", {control<ui::TextBox>(window, "TxtState").text()}, {rows.front()[6]}),
-            differs("sub-categories", items(control<ui::ComboBox>(window, "cmbCategory2")),
+            differs("sub-categories", shown::items(control<ui::ComboBox>(window, "cmbCategory2")),
                 column(sub, 0, FontModes::HindiPrompt))});
     };
     return a;
@@ -412,7 +288,11 @@ Action suggestions(World& w, const char* boxName, const char* listName, const QS
     const char typed = beginning.back().toLatin1();
 
     Action a;
-    a.prepare = [&box, beginning](int) { box.setText(beginning.chopped(1)); };
+    a.prepare = [&box, beginning](int) {
+        box.setText(beginning.chopped(1));
+        // The cursor after what was typed, where the operator's next key goes.
+        box.end(false);
+    };
     a.ours = [&box, typed](int) { QTest::keyClick(&box, typed); };
     a.floor = [&query, fixed, pattern](int) { query.run({fixed, pattern}); };
     a.barePrepare = [&w, beginning](int) { w.bare->typingBox().setText(beginning.chopped(1)); };
@@ -425,33 +305,38 @@ Action suggestions(World& w, const char* boxName, const char* listName, const QS
         a.ours(0);
         if (box.text() != beginning)
             return QStringLiteral("typed \"%1\", the box shows \"%2\"").arg(beginning, box.text());
-        const QStringList shown = entries(list);
-        if (shown.isEmpty())
+        const QStringList listed = shown::entries(list);
+        if (listed.isEmpty())
             return QStringLiteral("no suggestions for %1").arg(beginning);
         const Rows floor = w.floor->prepare(city ? Sql::CitySuggestions : Sql::StateSuggestions).rows({fixed, pattern});
         const Rows plain
-            = w.floor->prepare(city ? Sql::PlainCitySuggestions : Sql::PlainStateSuggestions).rows({pattern});
-        return firstOf({differs("suggestions", shown, trimmed(column(floor, 0))),
-            differs("suggestions as first written", shown, trimmed(column(plain, 0)))});
+            = w.floor->prepare(city ? FirstQueries::AnyCaseCitySuggestions : FirstQueries::AnyCaseStateSuggestions)
+                  .rows({pattern});
+        return firstOf({differs("suggestions", listed, trimmed(column(floor, 0))),
+            differs("suggestions as first written", listed, trimmed(column(plain, 0)))});
     };
     return a;
 }
 
-int indexOf(const ui::ComboBox& list, const QString& text)
-{
-    for (int i = 0; i < list.listCount(); ++i) {
-        if (TrimSpaces(list.itemText(i)) == text)
-            return i;
-    }
-    qFatal("%s is not in %s", qPrintable(text), qPrintable(list.objectName()));
-}
-
-QStringList browseLines(const Rows& rows)
+// A listing's lines from the rows' serial number and name columns.
+QStringList browseLines(const Rows& rows, int id, int name)
 {
     QStringList result;
     for (const QStringList& row : rows)
-        result.append(row[0] + QStringLiteral("            ") + row[3]);
+        result.append(row[id] + QStringLiteral("            ") + row[name]);
     return result;
+}
+
+// The Search window's listing against the floor's rows and the query as first written (every
+// column: the serial number first, the name fourth).
+QString checkListing(World& w, const Rows& floor, const Rows& plain)
+{
+    const QStringList shown = shown::lines(control<ui::ListBox>(*w.search, "List_month"));
+    return firstOf({differs("records", shown, browseLines(floor, 0, 1)),
+        differs("records as first written", shown, browseLines(plain, 0, 3)),
+        differs("total", {control<QLabel>(*w.search, "LabTotRec").text()},
+            {QStringLiteral("Total Records: %1").arg(floor.size())}),
+        floor.empty() ? QStringLiteral("no records listed") : QString()});
 }
 
 Action chooseState(World& w)
@@ -474,13 +359,11 @@ Action chooseState(World& w)
     };
     a.check = [&w, a, state] {
         a.ours(0);
-        const Rows rows = w.floor->prepare(Sql::RecordsOfState).rows({state});
         const Rows floor = w.floor->prepare(Sql::CitiesOf).rows({state});
-        const Rows plain = w.floor->prepare(Sql::PlainCitiesOf).rows({state});
-        const QStringList shownCities = items(control<ui::ComboBox>(*w.search, "CmbCity"));
-        return firstOf({differs("records", lines(control<ui::ListBox>(*w.search, "List_month")), browseLines(rows)),
-            differs("total", {control<QLabel>(*w.search, "LabTotRec").text()},
-                {QStringLiteral("Total Records: %1").arg(rows.size())}),
+        const Rows plain = w.floor->prepare(FirstQueries::CitiesOf).rows({state});
+        const QStringList shownCities = shown::items(control<ui::ComboBox>(*w.search, "CmbCity"));
+        return firstOf({checkListing(w, w.floor->prepare(Sql::RecordsOfState).rows({state}),
+                            w.floor->prepare(FirstQueries::RecordsOfState).rows({state})),
             differs("cities", shownCities, column(floor, 0, FontModes::HindiPrompt)),
             differs("cities as first written", shownCities, column(plain, 0, FontModes::HindiPrompt))});
     };
@@ -505,9 +388,8 @@ Action chooseCity(World& w)
     a.bare = [&w, &records, state, city](int) { w.bare->showLines(records.texts({state, city})); };
     a.check = [&w, a, state, city] {
         a.ours(0);
-        const Rows rows = w.floor->prepare(Sql::RecordsOfCity).rows({state, city});
-        return firstOf({differs("records", lines(control<ui::ListBox>(*w.search, "List_month")), browseLines(rows)),
-            rows.empty() ? QStringLiteral("no records in the city") : QString()});
+        return checkListing(w, w.floor->prepare(Sql::RecordsOfCity).rows({state, city}),
+            w.floor->prepare(FirstQueries::RecordsOfCity).rows({state, city}));
     };
     return a;
 }
@@ -604,58 +486,4 @@ std::vector<NamedAction> actions(const QString& base)
         {"Search window: then a city", chooseCity},
         {"Photo: store 660,000 bytes", [picture](World& w) { return storePhoto(w, picture); }},
     };
-}
-
-namespace {
-
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-} // namespace
-
-int peakMemoryOurs(const QString& home)
-{
-    Answers answers;
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home));
-    FrmSearchUpdate window;
-    asEvent([&] { window.Form_Load(); });
-    window.show();
-    QCoreApplication::processEvents();
-    auto& states = control<ui::ComboBox>(window, "cmbState");
-    const int index = indexOf(states, Directory::busyState());
-    asEvent([&] { states.setListIndex(index); });
-    QCoreApplication::processEvents();
-    if (const QString failure = answers.takeFailure(); !failure.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure));
-        return 1;
-    }
-    if (control<ui::ListBox>(window, "List_month").count() == 0)
-        return 1;
-    std::printf("%ld\n", peakKb());
-    Module1::CloseDatabase();
-    return 0;
-}
-
-int peakMemoryFloor(const QString& home)
-{
-    Floor floor(home + QStringLiteral("/kalvora/Kalvora.db"));
-    const std::string state = utf8(Directory::busyState());
-    floor.prepare(Sql::Newest).run();
-    floor.prepare(Sql::Categories).run();
-    floor.prepare(Sql::HindiSalutations).run();
-    floor.prepare(Sql::States).run();
-    if (floor.prepare(Sql::RecordsOfState).run({state}) == 0)
-        return 1;
-    floor.prepare(Sql::CitiesOf).run({state});
-    std::printf("%ld\n", peakKb());
-    return 0;
 }

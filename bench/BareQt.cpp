@@ -35,7 +35,10 @@ BareQt::BareQt(bool shown)
     m_suggestions = placed<QTreeWidget>(m_window, hindi, top + 30, 300, 200);
     m_suggestions->setColumnCount(2);
     m_suggestions->setHeaderLabels({QStringLiteral("Sr.No"), QStringLiteral("State Name")});
-    m_lines = placed<QListWidget>(m_window, hindi, 420, 300, 250);
+    // A view over a list of texts, as the window's listing is, rather than an item a line.
+    m_lines = placed<QListView>(m_window, hindi, 420, 300, 250);
+    m_lines->setUniformItemSizes(true);
+    m_lines->setModel(&m_lineTexts);
     m_total = placed<QLabel>(m_window, latin, 672, 300);
     if (shown)
         m_window.show();
@@ -87,8 +90,7 @@ void BareQt::showLines(const Rows& records)
     QStringList lines;
     lines.reserve(qsizetype(records.size()));
     for (const QStringList& record : records)
-        lines.append(record.value(0) + QStringLiteral("            ") + record.value(3));
-    m_lines->clear();
-    m_lines->addItems(lines);
+        lines.append(record.value(0) + QStringLiteral("            ") + record.value(1));
+    m_lineTexts.setStringList(lines);
     m_total->setText(QStringLiteral("Total Records: ") + QString::number(records.size()));
 }

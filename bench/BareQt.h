@@ -3,9 +3,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QStringListModel>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -32,16 +33,17 @@ public:
     // Typing one key into a one-line box and listing the suggestions, numbered.
     QLineEdit& typingBox() { return *m_boxes[0]; }
     void showSuggestions(const Rows& rows);
-    // A listing of records, a line each, with its total.
+    // A listing of records (serial number and name), a line each, with its total.
     void showLines(const Rows& records);
 
 private:
+    QStringListModel m_lineTexts;
     QWidget m_window;
     std::array<QLineEdit*, 12> m_boxes{};
     QPlainTextEdit* m_address = nullptr;
     std::array<QComboBox*, 4> m_lists{};
     QComboBox* m_subCategories = nullptr;
     QTreeWidget* m_suggestions = nullptr;
-    QListWidget* m_lines = nullptr;
+    QListView* m_lines = nullptr;
     QLabel* m_total = nullptr;
 };

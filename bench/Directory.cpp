@@ -267,8 +267,13 @@ QString Directory::ensure(const QString& base, int records)
 {
     const QString home = dataHome(base, records);
     const QString file = home + QStringLiteral("/kalvora/Kalvora.db");
-    if (QFile::exists(file))
+    if (QFile::exists(file)) {
+        // One kept from an earlier run is upgraded as the program's start would, before the
+        // floor opens it too.
+        Connection connection;
+        connection.open(file);
         return home;
+    }
 
     const QString partialHome = home + QStringLiteral(".partial");
     QDir(partialHome).removeRecursively();

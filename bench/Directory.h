@@ -22,7 +22,8 @@ QString stateLetter();
 QString dataHome(const QString& base, int records);
 
 // Makes the database of records records under base unless it is there already, and returns
-// its data home. The file is built under another name and moved into place whole.
+// its data home. The file is built under another name and moved into place whole; one already
+// there takes the program's upgrades.
 QString ensure(const QString& base, int records);
 
 } // namespace Directory

@@ -20,8 +20,9 @@ Floor::Floor(const QString& path)
         fail("open");
     sqlite3_busy_timeout(m_db, 10000);
     exec("PRAGMA case_sensitive_like = ON");
-    exec("PRAGMA synchronous = FULL");
+    exec("PRAGMA synchronous = EXTRA");
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
 }
 
 Floor::~Floor()

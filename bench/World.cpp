@@ -4,8 +4,10 @@
 
 #include "Directory.h"
 
+#include "data/Conversions.h"
 #include "module1/Module1.h"
 #include "ui/Application.h"
+#include "ui/ComboBox.h"
 #include "windows/FrmEntry.h"
 #include "windows/FrmSearchUpdate.h"
 
@@ -61,6 +63,15 @@ QString Answers::takeFailure()
     QString failure;
     std::swap(failure, m_failure);
     return failure;
+}
+
+int indexOf(const ui::ComboBox& list, const QString& text)
+{
+    for (int i = 0; i < list.listCount(); ++i) {
+        if (TrimSpaces(list.itemText(i)) == text)
+            return i;
+    }
+    qFatal("%s is not in %s", qPrintable(text), qPrintable(list.objectName()));
 }
 
 void asEvent(const std::function<void()>& handler)

@@ -13,6 +13,9 @@
 class BareQt;
 class FrmEntry;
 class FrmSearchUpdate;
+namespace ui {
+class ComboBox;
+}
 
 // Answers every message box at once, as an operator would: OK, and No to "Are You Want To
 // Sure ?" for the photo. Ending the program and unhandled errors are recorded, not obeyed.
@@ -72,6 +75,9 @@ template <typename T> T& control(QWidget& window, const char* name)
         qFatal("no control %s in %s", name, qPrintable(window.objectName()));
     return *found;
 }
+
+// The position of the item that shows text, its spaces aside; there must be one.
+int indexOf(const ui::ComboBox& list, const QString& text);
 
 // Runs one of our handlers under the program's guard, as an event would.
 void asEvent(const std::function<void()>& handler);

@@ -4,6 +4,7 @@
 
 #include "Actions.h"
 #include "Directory.h"
+#include "Memory.h"
 #include "World.h"
 
 #include <QApplication>

@@ -1,6 +1,8 @@
 // What was made faster still gives what it gave: the reworked queries against the queries as
 // first written, and the record layer's snapshot against Qt's SQL driver, on awkward values.
 
+#include "FirstQueries.h"
+
 #include "data/Connection.h"
 #include "data/Conversions.h"
 #include "data/Queries.h"
@@ -10,6 +12,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -17,12 +20,6 @@
 #include <cstring>
 
 namespace {
-
-const char* const PlainStates = "SELECT DISTINCT State AS Name, 0 AS Id FROM MstReco WHERE LTRIM(RTRIM(State)) <> ''";
-const char* const PlainCitiesOf = "SELECT DISTINCT City AS Name, 0 AS Id FROM MstReco"
-                                  " WHERE LTRIM(RTRIM(City)) <> '' AND State = ?";
-const char* const PlainCitySuggestions = "SELECT DISTINCT City FROM MstReco WHERE City LIKE ? ORDER BY City";
-const char* const PlainStateSuggestions = "SELECT DISTINCT State FROM MstReco WHERE State LIKE ? ORDER BY State";
 
 QVariant text(const char* utf8)
 {
@@ -60,6 +57,15 @@ QStringList shown(Recordset rows)
     QStringList result;
     for (; !rows.eof(); rows.moveNext())
         result.append(TrimSpaces(ValueText(rows.value(0))));
+    return result;
+}
+
+// The serial number and name of every row, as the Search window's listing shows them.
+QStringList listing(Recordset rows)
+{
+    QStringList result;
+    for (; !rows.eof(); rows.moveNext())
+        result.append(ValueText(rows.value(QStringLiteral("Id"))) + u'|' + ValueText(rows.value(QStringLiteral("Nm"))));
     return result;
 }
 
@@ -102,6 +108,7 @@ private Q_SLOTS:
     void statesAreThoseOfTheFirstQuery();
     void citiesOfAStateAreThoseOfTheFirstQuery();
     void suggestionsAreThoseOfTheFirstQuery();
+    void listingsAreThoseOfTheFirstQueryOnTheFirstIndex();
     void reworkedQueriesReadNoWholeTable();
     void snapshotHoldsWhatTheDriverGives_data();
     void snapshotHoldsWhatTheDriverGives();
@@ -145,7 +152,8 @@ void TestSameResults::cleanupTestCase()
 
 void TestSameResults::statesAreThoseOfTheFirstQuery()
 {
-    const QStringList expected = rowsOf(m_connection->execute(Query::select(QString::fromLatin1(PlainStates))));
+    const QStringList expected
+        = rowsOf(m_connection->execute(Query::select(QString::fromLatin1(FirstQueries::States))));
     QVERIFY(expected.size() > 8);
     QCOMPARE(rowsOf(m_connection->execute(Queries::states())), expected);
 }
@@ -159,7 +167,7 @@ void TestSameResults::citiesOfAStateAreThoseOfTheFirstQuery()
             continue;
         const QString name = state.toString();
         const QStringList expected
-            = rowsOf(m_connection->execute(Query::select(QString::fromLatin1(PlainCitiesOf), {name})));
+            = rowsOf(m_connection->execute(Query::select(QString::fromLatin1(FirstQueries::CitiesOf), {name})));
         QVERIFY2(rowsOf(m_connection->execute(Queries::citiesOfState(name))) == expected, qPrintable(name));
     }
     QVERIFY(m_connection->execute(Queries::citiesOfState(QStringLiteral("UP"))).recordCount() > 8);
@@ -174,13 +182,56 @@ void TestSameResults::suggestionsAreThoseOfTheFirstQuery()
     for (const QString& beginning : beginnings) {
         const QVariantList pattern = {QString(beginning + u'%')};
         QVERIFY2(shown(m_connection->execute(Queries::citySuggestions(beginning)))
-                == shown(m_connection->execute(Query::select(QString::fromLatin1(PlainCitySuggestions), pattern))),
+                == shown(
+                    m_connection->execute(Query::select(QString::fromLatin1(FirstQueries::CitySuggestions), pattern))),
             qPrintable(QStringLiteral("cities beginning with ") + beginning));
         QVERIFY2(shown(m_connection->execute(Queries::stateSuggestions(beginning)))
-                == shown(m_connection->execute(Query::select(QString::fromLatin1(PlainStateSuggestions), pattern))),
+                == shown(
+                    m_connection->execute(Query::select(QString::fromLatin1(FirstQueries::StateSuggestions), pattern))),
             qPrintable(QStringLiteral("states beginning with ") + beginning));
     }
     QVERIFY(m_connection->execute(Queries::citySuggestions(QStringLiteral("A"))).recordCount() > 5);
+}
+
+// The listing's order was that of the index on (State, City) that files had before the covering
+// one: the first query reads a copy of the file with that index in the covering one's place.
+void TestSameResults::listingsAreThoseOfTheFirstQueryOnTheFirstIndex()
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("first.db"));
+    // Copied on a connection of its own: VACUUM INTO attaches a file, which makes a connection plan its
+    // kept statements anew.
+    m_db->exec(QStringLiteral("VACUUM INTO ?"), {copy});
+    Connection first;
+    first.open(copy);
+    first.run(QStringLiteral("DROP INDEX MstReco_Browse"));
+    first.run(QStringLiteral("CREATE INDEX MstReco_StateCity ON MstReco (State, City)"));
+    auto firstQuery
+        = [](const char* sql, const QVariantList& binds) { return Query::select(QString::fromLatin1(sql), binds); };
+    QVERIFY(plan(first, firstQuery(FirstQueries::RecordsOfState, {text("UP")}))
+                .contains(QStringLiteral("MstReco_StateCity")));
+
+    QVariantList states = States;
+    states.append({text("UP   "), text("nowhere")});
+    int listed = 0;
+    for (const QVariant& state : std::as_const(states)) {
+        if (state.typeId() != QMetaType::QString)
+            continue;
+        const QString name = state.toString();
+        const QStringList expected = listing(first.execute(firstQuery(FirstQueries::RecordsOfState, {name})));
+        QVERIFY2(listing(m_connection->execute(Queries::recordsOf(name, QString()))) == expected, qPrintable(name));
+        listed += int(expected.size());
+        // The window lists no blank city: choosing one is choosing none.
+        for (const QVariant& city : Cities) {
+            if (city.typeId() != QMetaType::QString || TrimSpaces(city.toString()).isEmpty())
+                continue;
+            const QVariantList binds = {name, city};
+            QVERIFY2(listing(m_connection->execute(Queries::recordsOf(name, city.toString())))
+                    == listing(first.execute(firstQuery(FirstQueries::RecordsOfCity, binds))),
+                qPrintable(name + QStringLiteral(", ") + city.toString()));
+        }
+    }
+    QVERIFY(listed > 100);
 }
 
 void TestSameResults::reworkedQueriesReadNoWholeTable()

@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -372,6 +374,20 @@ sqlite3_stmt* Connection::runKept(const QString& text, const QVariantList& binds
             throw sqliteError(code);
     }
     return statement;
+}
+
+Connection::ShortWait::ShortWait(Connection& connection, int ms)
+{
+    sqlite3_stmt* current = connection.runKept(QStringLiteral("PRAGMA busy_timeout"));
+    m_previous = sqlite3_step(current) == SQLITE_ROW ? sqlite3_column_int(current, 0) : 0;
+    sqlite3_reset(current);
+    m_handle = handleOf(connection.m_db);
+    sqlite3_busy_timeout(m_handle, std::min(m_previous, ms));
+}
+
+Connection::ShortWait::~ShortWait()
+{
+    sqlite3_busy_timeout(m_handle, m_previous);
 }
 
 Recordset Connection::execute(const Query& query)

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 class Recordset;
+struct sqlite3;
 struct sqlite3_stmt;
 
 // The one connection to the database file, over Qt's SQLite driver.
@@ -54,6 +55,20 @@ public:
 
     // The failure SQLite reported with code on this connection.
     RecordError sqliteError(int code) const;
+
+    // While it lives, a statement waits at most ms for a file that another program holds (never
+    // longer than the connection waits already); then the connection's own wait is back.
+    class ShortWait {
+    public:
+        ShortWait(Connection& connection, int ms);
+        ~ShortWait();
+        ShortWait(const ShortWait&) = delete;
+        ShortWait& operator=(const ShortWait&) = delete;
+
+    private:
+        sqlite3* m_handle = nullptr;
+        int m_previous = 0;
+    };
 
     // A write transaction, begun at once so that no other program writes in between; rolled
     // back unless committed.

@@ -14,8 +14,15 @@ const std::vector<Migrations::Migration>& Migrations::all()
             {QStringLiteral("CREATE INDEX MstReco_Browse ON MstReco (State, City, Id, Nm)"),
                 QStringLiteral("DROP INDEX IF EXISTS MstReco_StateCity")},
             true},
+        // The Entry window suggests cities and states whatever the letter case typed or stored:
+        // its walk over the distinct values needs them in letter order, case variants side by side.
+        {2, QStringLiteral("indexes for suggesting cities and states in any letter case"),
+            {QStringLiteral("CREATE INDEX MstReco_CityAnyCase ON MstReco (City COLLATE NOCASE, City COLLATE BINARY)"),
+                QStringLiteral(
+                    "CREATE INDEX MstReco_StateAnyCase ON MstReco (State COLLATE NOCASE, State COLLATE BINARY)")},
+            true},
         // The Find window finds a record by the beginnings of its words, as the operator types.
-        {2, QStringLiteral("an index of the records' words, for finding them as you type"), WordIndex::creation(),
+        {3, QStringLiteral("an index of the records' words, for finding them as you type"), WordIndex::creation(),
             true},
     };
     return steps;

@@ -96,18 +96,23 @@ Query Queries::appendPhoto()
 
 namespace {
 
+// The part of a LIKE pattern before its first wildcard: every match begins with it.
+QString fixedBeginning(const QString& pattern)
+{
+    qsizetype length = 0;
+    while (length < pattern.size() && pattern[length] != u'%' && pattern[length] != u'_')
+        ++length;
+    return pattern.left(length);
+}
+
 // As SELECT DISTINCT <column> FROM MstReco WHERE <column> LIKE ? ORDER BY <column>, with the typed
 // beginning as the pattern itself: a typed % or _ keeps its wildcard meaning. LIKE compares letter
 // case (the connection's case_sensitive_like), so every match begins with the pattern's part before
 // its first wildcard; the candidates are the distinct values with that beginning, one seek each over
 // the column's BINARY index, and LIKE, DISTINCT and ORDER BY then work on those few.
-Query suggestions(const QString& column, const QString& beginning)
+Query exactSuggestions(const QString& column, const QString& pattern)
 {
-    const QString pattern = beginning + u'%';
-    qsizetype fixedLength = 0;
-    while (pattern[fixedLength] != u'%' && pattern[fixedLength] != u'_')
-        ++fixedLength;
-    const QString fixed = pattern.left(fixedLength);
+    const QString fixed = fixedBeginning(pattern);
     return Query::select(
         QStringLiteral(
             "WITH RECURSIVE Candidates(Value) AS ("
@@ -121,16 +126,51 @@ Query suggestions(const QString& column, const QString& beginning)
         {fixed, fixed, fixed, pattern});
 }
 
-} // namespace
-
-Query Queries::citySuggestions(const QString& beginning)
+// As SELECT DISTINCT <column> FROM MstReco WHERE lower(<column>) LIKE lower(?), the same walk over
+// the column's index in letter case and then bytes (MstReco_CityAnyCase, MstReco_StateAnyCase):
+// each step takes the next value of the same letters but other capitals, else the first of the
+// next letters, so that "Jaipur" and "JAIPUR" are both found. They are listed as letters without
+// regard to case, the ones that differ only in capitals with capitals first.
+Query anyCaseSuggestions(const QString& column, const QString& pattern)
 {
-    return suggestions(QStringLiteral("City"), beginning);
+    const QString fixed = fixedBeginning(pattern);
+    return Query::select(
+        QStringLiteral("WITH RECURSIVE Candidates(Value) AS ("
+                       " SELECT (SELECT %1 FROM MstReco WHERE %1 COLLATE NOCASE >= ?"
+                       " ORDER BY %1 COLLATE NOCASE, %1 COLLATE BINARY LIMIT 1)"
+                       " UNION ALL"
+                       " SELECT coalesce("
+                       "(SELECT %1 FROM MstReco"
+                       " WHERE %1 COLLATE NOCASE = Candidates.Value AND %1 COLLATE BINARY > Candidates.Value"
+                       " ORDER BY %1 COLLATE NOCASE, %1 COLLATE BINARY LIMIT 1),"
+                       " (SELECT %1 FROM MstReco WHERE %1 COLLATE NOCASE > Candidates.Value"
+                       " ORDER BY %1 COLLATE NOCASE, %1 COLLATE BINARY LIMIT 1))"
+                       " FROM Candidates WHERE substr(Candidates.Value, 1, length(?)) = ? COLLATE NOCASE)"
+                       " SELECT %1 FROM (SELECT DISTINCT Value COLLATE RTRIM AS %1 FROM Candidates"
+                       " WHERE lower(Value) LIKE lower(?))"
+                       " ORDER BY rtrim(%1) COLLATE NOCASE, %1")
+            .arg(Sql::identifier(column)),
+        {fixed, fixed, fixed, pattern});
 }
 
-Query Queries::stateSuggestions(const QString& beginning)
+Query suggestions(const QString& column, const QString& beginning, Queries::LetterCase letters)
 {
-    return suggestions(QStringLiteral("State"), beginning);
+    const QString pattern = beginning + u'%';
+    Query query = letters == Queries::LetterCase::Either ? anyCaseSuggestions(column, pattern)
+                                                         : exactSuggestions(column, pattern);
+    return std::move(query).skippedWhenBusy();
+}
+
+} // namespace
+
+Query Queries::citySuggestions(const QString& beginning, LetterCase letters)
+{
+    return suggestions(QStringLiteral("City"), beginning, letters);
+}
+
+Query Queries::stateSuggestions(const QString& beginning, LetterCase letters)
+{
+    return suggestions(QStringLiteral("State"), beginning, letters);
 }
 
 Query Queries::findBucketAtOrBelow(qint64 bucket)

@@ -21,8 +21,16 @@ Query recordsOf(const QString& state, const QString& city);
 Query photoOf(qint64 serialNumber);
 Query appendPhoto();
 
-Query citySuggestions(const QString& beginning);
-Query stateSuggestions(const QString& beginning);
+// How a typed beginning matches the letters of the stored values.
+enum class LetterCase {
+    Exact, // Kruti Dev text: a small and a capital letter are different letters
+    Either, // Latin text: the letters A to Z also match a to z
+};
+
+// The distinct stored values that begin with what was typed, a typed % or _ a wildcard; neither
+// query holds the window up while another program holds the file (it gives no rows then).
+Query citySuggestions(const QString& beginning, LetterCase letters = LetterCase::Exact);
+Query stateSuggestions(const QString& beginning, LetterCase letters = LetterCase::Exact);
 
 // The Find window's queries (data/Find.h runs them). The highest bucket of the word index at or
 // below the one given.

@@ -16,6 +16,9 @@ struct Query {
     QString text;
     QVariantList binds;
     QString table;
+    // A query that only helps the operator along while typing: with the file held by another
+    // program it waits a moment, not the connection's full time, and then gives no rows.
+    bool skipWhenBusy = false;
 
     static Query select(QString text, QVariantList binds = {})
     {
@@ -26,6 +29,12 @@ struct Query {
         return {Kind::TableRows, std::move(condition), std::move(binds), std::move(table)};
     }
     static Query appendTo(QString table) { return {Kind::TableAppend, {}, {}, std::move(table)}; }
+
+    Query skippedWhenBusy() &&
+    {
+        skipWhenBusy = true;
+        return std::move(*this);
+    }
 
     bool isEmpty() const { return kind == Kind::Select && text.isEmpty(); }
 };

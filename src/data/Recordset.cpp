@@ -1,6 +1,7 @@
 #include "data/Recordset.h"
 
 #include "data/Connection.h"
+#include "data/Conversions.h"
 #include "data/Messages.h"
 #include "data/RecordError.h"
 #include "data/SqlError.h"
@@ -8,9 +9,12 @@
 
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -90,10 +94,28 @@ bool plainUtf8(const unsigned char* text, int size)
 
 } // namespace
 
+Recordset Recordset::open(Connection& connection, const Query& query)
+{
+    if (!query.skipWhenBusy)
+        return read(connection, query);
+    // A key typed must not freeze the window for the connection's whole wait.
+    constexpr int ShortWaitMs = 200;
+    const Connection::ShortWait shortWait(connection, ShortWaitMs);
+    try {
+        return read(connection, query);
+    } catch (const RecordError& error) {
+        if (error.number() < 0 || (error.number() & 0xff) != SqlError::Busy)
+            throw;
+        Recordset none;
+        none.m_connection = &connection;
+        return none;
+    }
+}
+
 // The rows are read straight from SQLite, each value kept in the form SQLite gives it, and
 // turned into the QVariant Qt's driver would have made (a QString, qint64, double, QByteArray,
 // or a null QString) only when read.
-Recordset Recordset::open(Connection& connection, const Query& query)
+Recordset Recordset::read(Connection& connection, const Query& query)
 {
     sqlite3_stmt* statement = connection.runKept(selectText(query), query.binds);
     // The statement is kept for the next run: it must hold no lock on the file meanwhile.
@@ -241,6 +263,74 @@ QVariant Recordset::value(int position) const
     if (eof())
         throw noCurrentRecord(Action::Read);
     return valueOf(m_cells[std::size_t(m_position) * std::size_t(fieldCount()) + std::size_t(position)]);
+}
+
+QString Recordset::joinedText(std::initializer_list<int> positions, QStringView gap) const
+{
+    // One piece of the line: a number's digits, a text's UTF-8, or any other value's text.
+    struct Piece {
+        char digits[24];
+        const char* bytes = nullptr;
+        qsizetype size = 0;
+        QString text;
+    };
+    if (positions.size() == 0)
+        return {};
+    const bool snapshotOnly = m_pending.empty() && !m_adding && !eof();
+    QVarLengthArray<Piece, 4> pieces(qsizetype(positions.size()));
+    qsizetype longest = gap.size() * (qsizetype(positions.size()) - 1);
+    qsizetype i = 0;
+    for (const int position : positions) {
+        Piece& piece = pieces[i++];
+        const Cell* cell = snapshotOnly && position >= 0 && position < fieldCount()
+            ? &m_cells[std::size_t(m_position) * std::size_t(fieldCount()) + std::size_t(position)]
+            : nullptr;
+        if (cell && cell->type == Cell::Integer) {
+            piece.bytes = piece.digits;
+            piece.size = std::to_chars(piece.digits, piece.digits + sizeof piece.digits, cell->data).ptr - piece.digits;
+        } else if (cell && cell->type == Cell::Text) {
+            piece.bytes = m_bytes.constData() + cell->data;
+            piece.size = qsizetype(cell->size);
+        } else {
+            piece.text = ValueText(cell ? valueOf(*cell) : value(position));
+            piece.size = piece.text.size();
+        }
+        // UTF-8 never takes fewer bytes than UTF-16 takes units.
+        longest += piece.size;
+    }
+
+    QString line(longest, Qt::Uninitialized);
+    QChar* out = line.data();
+    auto put = [&out](QStringView text) {
+        // An empty view may have no data at all, which memcpy must not be given.
+        if (text.isEmpty())
+            return;
+        std::memcpy(static_cast<void*>(out), text.data(), std::size_t(text.size()) * sizeof(QChar));
+        out += text.size();
+    };
+    for (i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            put(gap);
+        const Piece& piece = pieces[i];
+        if (!piece.bytes) {
+            put(piece.text);
+            continue;
+        }
+        const auto* bytes = reinterpret_cast<const unsigned char*>(piece.bytes);
+        if (std::all_of(bytes, bytes + piece.size, [](unsigned char c) { return c < 0x80; })) {
+            for (qsizetype k = 0; k < piece.size; ++k)
+                *out++ = QChar(bytes[k]);
+        } else {
+            put(QString::fromUtf8(piece.bytes, piece.size));
+        }
+    }
+    line.resize(out - line.constData());
+    return line;
+}
+
+int Recordset::column(const QString& name) const
+{
+    return column(name, Action::Read);
 }
 
 QVariant Recordset::value(const QString& name) const

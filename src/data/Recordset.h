@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -17,7 +18,8 @@ class Connection;
 // table (Query::rowsOf, Query::appendTo) can also add rows and change its current row.
 class Recordset {
 public:
-    // Runs the query on the connection. Throws RecordError.
+    // Runs the query on the connection. Throws RecordError; a query skipped when busy gives no
+    // rows instead while another program holds the file.
     static Recordset open(Connection& connection, const Query& query);
 
     int recordCount() const { return int(m_rowIds.size()); }
@@ -27,9 +29,14 @@ public:
 
     int fieldCount() const { return int(m_names.size()); }
     const QStringList& fieldNames() const { return m_names; }
+    // The position of the field name, its letter case aside. Throws RecordError.
+    int column(const QString& name) const;
     // The current row's value; a value assigned since the row became current reads back.
     QVariant value(const QString& name) const;
     QVariant value(int position) const;
+    // The current row's values at positions as ValueText shows each, gap between them: made in
+    // one piece straight from the snapshot, for a listing of thousands of rows.
+    QString joinedText(std::initializer_list<int> positions, QStringView gap) const;
 
     // Starts a new row; update() then writes it to the table.
     void addNew();
@@ -49,6 +56,7 @@ private:
     };
 
     Recordset() = default;
+    static Recordset read(Connection& connection, const Query& query);
     int column(const QString& name, RecordError::Action action) const;
     void clearPending();
     QVariant valueOf(const Cell& cell) const;

@@ -12,6 +12,8 @@ constexpr qint64 CantOpen = 14;
 constexpr qint64 ReadOnly = 8;
 constexpr qint64 Corrupt = 11;
 constexpr qint64 Interrupt = 9;
+// Another program holds the file past the wait.
+constexpr qint64 Busy = 5;
 
 // The program's own refusals at open, outside SQLite's codes.
 constexpr qint64 NewerFile = -3;

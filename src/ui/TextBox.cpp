@@ -51,6 +51,12 @@ TextBox::TextBox(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, &TextBox::dropHalfCharacters);
 }
 
+void TextBox::setText(const QString& text)
+{
+    QLineEdit::setText(text);
+    setCursorPosition(0);
+}
+
 // The length limit counts UTF-16 units and may cut a character outside the Basic Multilingual
 // Plane in two; the half left over is no character and must not be stored.
 void TextBox::dropHalfCharacters(const QString& changed)

@@ -22,6 +22,8 @@ public:
 
     void setLocked(bool locked) { setReadOnly(locked); }
     KeyHandlers& keys() { return m_keys; }
+    // Text put in from code shows from its beginning, however long it is.
+    void setText(const QString& text);
 
 protected:
     bool event(QEvent* event) override;

@@ -119,10 +119,12 @@ void FrmEntry::buildControls()
     TxtLast = textBox("TxtLast", 2040, 4500, 5160, 50);
     TxtLast->setLocked(true);
 
+    // Every text here is Latin: the State is stored as typed, in any letter case.
     m_cityPopup = std::make_unique<SuggestionPopup>(*this, *TxtCity, SuggestionPopup::Field::City,
-        SuggestionPopup::Placement{2700, 4000, 120, 2500}, SuggestionPopup::Failures::Hide);
+        SuggestionPopup::Placement{2700, 4000, 120, 2500}, SuggestionPopup::Failures::Hide,
+        Queries::LetterCase::Either);
     m_statePopup = std::make_unique<SuggestionPopup>(*this, *TxtState, SuggestionPopup::Field::State,
-        SuggestionPopup::Placement{2655, 480, 120, 3015}, SuggestionPopup::Failures::Hide);
+        SuggestionPopup::Placement{2655, 480, 120, 3015}, SuggestionPopup::Failures::Hide, Queries::LetterCase::Either);
 }
 
 void FrmEntry::setTabOrder()

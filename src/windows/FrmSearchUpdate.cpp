@@ -198,12 +198,13 @@ void FrmSearchUpdate::buildControls()
     LabTotRec->setPalette(red);
 
     const QFont popupCaption = ui::font(QStringLiteral("MS Sans Serif"), 8.25, true);
+    // Kruti Dev text: a small and a capital letter are different letters.
     m_cityPopup = std::make_unique<SuggestionPopup>(*this, *TxtCity, SuggestionPopup::Field::City,
-        SuggestionPopup::Placement{2700, 4000, 1320, 2500}, SuggestionPopup::Failures::ReportAndHide, popupCaption,
-        hindiDefault);
+        SuggestionPopup::Placement{2700, 4000, 1320, 2500}, SuggestionPopup::Failures::ReportAndHide,
+        Queries::LetterCase::Exact, popupCaption, hindiDefault);
     m_statePopup = std::make_unique<SuggestionPopup>(*this, *TxtState, SuggestionPopup::Field::State,
-        SuggestionPopup::Placement{2655, 4000, 1320, 3015}, SuggestionPopup::Failures::Hide, popupCaption,
-        hindiDefault);
+        SuggestionPopup::Placement{2655, 4000, 1320, 3015}, SuggestionPopup::Failures::Hide, Queries::LetterCase::Exact,
+        popupCaption, hindiDefault);
 }
 
 void FrmSearchUpdate::setTabOrder()
@@ -424,9 +425,11 @@ void FrmSearchUpdate::ListRecords(const QString& state, const QString& city)
     LabTotRec->setText(QStringLiteral("Total Records: ") + QString::number(rows->recordCount()));
     QStringList lines;
     lines.reserve(rows->recordCount());
+    // A state lists tens of thousands: each line is made in one piece, the fields found once.
+    const int id = rows->column(QStringLiteral("Id"));
+    const int name = rows->column(QStringLiteral("Nm"));
     for (; !rows->eof(); rows->moveNext())
-        lines.append(
-            ValueText(rows->value(QStringLiteral("Id"))) + LineGap + ValueText(rows->value(QStringLiteral("Nm"))));
+        lines.append(rows->joinedText({id, name}, LineGap));
     List_month->setLines(lines);
 }
 

@@ -7,11 +7,15 @@
 #include "data/SqlError.h"
 #include "module1/Module1.h"
 
+#include "ui/Application.h"
 #include "ui/Frame.h"
 #include "ui/ListView.h"
 #include "ui/MessageBox.h"
 #include "ui/TextBox.h"
 #include "ui/Twips.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
 
 namespace {
 
@@ -35,11 +39,12 @@ constexpr Design StateDesign{"FrmState", "State Name", "LstViewState", "State Na
 } // namespace
 
 SuggestionPopup::SuggestionPopup(QWidget& window, ui::TextBox& box, Field field, Placement placement, Failures failures,
-    std::optional<QFont> captionFont, std::optional<QFont> entriesFont)
+    Queries::LetterCase letters, std::optional<QFont> captionFont, std::optional<QFont> entriesFont)
     : m_box(box)
     , m_field(field)
     , m_placement(placement)
     , m_failures(failures)
+    , m_letters(letters)
 {
     const Design& design = field == Field::City ? CityDesign : StateDesign;
     m_frame = new ui::Frame(QString::fromLatin1(design.caption), &window);
@@ -56,14 +61,88 @@ SuggestionPopup::SuggestionPopup(QWidget& window, ui::TextBox& box, Field field,
     m_list->setColumnWidth(0, ui::twips(660));
     // The caption font is the frame's; the entries keep the list's own.
     m_list->setFont(entriesFont.value_or(window.font()));
+    // The headers are Latin captions: they keep a Latin font when the entries are Hindi.
+    m_list->header()->setFont(captionFont.value_or(window.font()));
 
     m_box.keys().keyUp = [this] { Refresh(); };
     m_list->onDblClick = [this] { Pick(); };
+    m_box.installEventFilter(this);
+    m_list->installEventFilter(this);
+}
+
+bool SuggestionPopup::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key held while the focus leaves is released elsewhere.
+    if (watched == &m_box && event->type() == QEvent::FocusOut)
+        m_pressed.clear();
+    const bool press = event->type() == QEvent::KeyPress;
+    if (!press && event->type() != QEvent::KeyRelease)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (watched == &m_box)
+        return press ? boxKeyPress(key) : boxKeyRelease(key);
+    if (watched == m_list && press)
+        return listKeyPress(key);
+    return false;
+}
+
+// Down goes into a shown list, on its first line.
+bool SuggestionPopup::boxKeyPress(const QKeyEvent& event)
+{
+    if (event.key() == Qt::Key_Down && m_frame->isVisible() && m_list->entryCount() > 0) {
+        m_list->setCurrentItem(m_list->topLevelItem(0));
+        m_list->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    m_pressed.insert(event.key());
+    return false;
+}
+
+bool SuggestionPopup::boxKeyRelease(const QKeyEvent& event)
+{
+    if (event.isAutoRepeat())
+        return false;
+    // Pressed where the focus was before, such as Enter on a line of the list or on a message
+    // box: the box gets no key release of it, and so no refresh.
+    return !m_pressed.remove(event.key());
+}
+
+// The list takes these keys itself: Enter must not reach the window, where it presses Find.
+bool SuggestionPopup::listKeyPress(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // The line the cursor is on, also when it came there without being selected.
+        if (QTreeWidgetItem* line = m_list->currentItem()) {
+            line->setSelected(true);
+            ui::runEvent([this] { Pick(); });
+        }
+        return true;
+    case Qt::Key_Escape:
+        returnToBox();
+        m_frame->hide();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SuggestionPopup::returnToBox()
+{
+    m_box.setFocus(Qt::OtherFocusReason);
+    m_box.setCursorPosition(int(m_box.text().size()));
 }
 
 void SuggestionPopup::Refresh()
 {
     const QString beginning = TrimSpaces(m_box.text());
+    if (m_failedText) {
+        if (*m_failedText == beginning)
+            return;
+        m_failedText.reset();
+    }
     if (m_field == Field::City)
         refreshCity(beginning);
     else
@@ -79,7 +158,7 @@ void SuggestionPopup::refreshCity(const QString& beginning)
         if (!fill(beginning))
             close();
     } catch (const RecordError& error) {
-        reportFailure(error.number(), error.description());
+        reportFailure(beginning, error.number(), error.description());
     }
 }
 
@@ -96,7 +175,7 @@ void SuggestionPopup::refreshState(const QString& beginning)
             close();
     } catch (const RecordError& error) {
         close();
-        reportFailure(error.number(), error.description());
+        reportFailure(beginning, error.number(), error.description());
     }
 }
 
@@ -110,7 +189,8 @@ void SuggestionPopup::close()
 bool SuggestionPopup::fill(const QString& beginning)
 {
     const bool city = m_field == Field::City;
-    Module1::SqlText = city ? Queries::citySuggestions(beginning) : Queries::stateSuggestions(beginning);
+    Module1::SqlText
+        = city ? Queries::citySuggestions(beginning, m_letters) : Queries::stateSuggestions(beginning, m_letters);
     std::optional<RecordError> failure;
     std::optional<Recordset> rows = Module1::OpenRecordset(Module1::SqlText, failure);
     // The query's own failure was shown already; the refresh reports it under its number.
@@ -121,6 +201,8 @@ bool SuggestionPopup::fill(const QString& beginning)
 
     m_frame->show();
     m_frame->raise();
+    // The frame may stand over the box: the text being typed stays in sight above it.
+    m_box.raise();
     m_frame->place(m_placement.height, m_placement.left, m_placement.top, m_placement.width);
     QStringList values;
     values.reserve(rows->recordCount());
@@ -131,8 +213,9 @@ bool SuggestionPopup::fill(const QString& beginning)
     return true;
 }
 
-void SuggestionPopup::reportFailure(qint64 number, const QString& description)
+void SuggestionPopup::reportFailure(const QString& beginning, qint64 number, const QString& description)
 {
+    m_failedText = beginning;
     if (m_failures == Failures::ReportAndHide)
         ui::showMessage({.text = QStringLiteral("%1 (%2)").arg(description).arg(number)});
     m_frame->hide();
@@ -145,6 +228,9 @@ void SuggestionPopup::Pick()
     const int selected = m_list->selectedIndex();
     // With entries but none selected the box is emptied and the pop-up stays.
     m_box.setText(selected > 0 ? m_list->subItem(selected) : QString());
+    // The operator types on in the box. It takes the focus before the list that had it hides,
+    // which would hand it to the next control.
+    returnToBox();
     if (selected > 0)
         m_frame->hide();
 }

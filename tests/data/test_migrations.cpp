@@ -54,6 +54,7 @@ void makeVersion(TestDatabase& db, int count, int version)
 }
 
 const QString BrowseStep = QStringLiteral("an index for listing a state's records");
+const QString AnyCaseStep = QStringLiteral("indexes for suggesting cities and states in any letter case");
 const QString WordsStep = QStringLiteral("an index of the records' words, for finding them as you type");
 
 QByteArray fileHash(const QString& path)
@@ -133,7 +134,7 @@ void TestMigrations::upgradesAnOlderFileToWhatANewFileIs()
         QCOMPARE(rows.recordCount(), 1);
         QCOMPARE(rows.value(QStringLiteral("Nm")).toString(), QStringLiteral("NAME 1 OF A LONGER FAMILY NAME "));
     }
-    QCOMPARE(observer.steps_, (QList<Step>{{1, 2, BrowseStep}, {2, 2, WordsStep}}));
+    QCOMPARE(observer.steps_, (QList<Step>{{1, 3, BrowseStep}, {2, 3, AnyCaseStep}, {3, 3, WordsStep}}));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
     QCOMPARE(schemaOf(db), newSchema);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstReco")).toInt(), 3);
@@ -150,8 +151,9 @@ void TestMigrations::upgradedFileFindsTheRecordsItHeld_data()
 {
     QTest::addColumn<int>("version");
     QTest::addColumn<QList<Step>>("steps");
-    QTest::newRow("made before the first step") << 0 << QList<Step>{{1, 2, BrowseStep}, {2, 2, WordsStep}};
-    QTest::newRow("made by the version before") << 1 << QList<Step>{{1, 1, WordsStep}};
+    QTest::newRow("made before the first step")
+        << 0 << QList<Step>{{1, 3, BrowseStep}, {2, 3, AnyCaseStep}, {3, 3, WordsStep}};
+    QTest::newRow("made by the version before") << 2 << QList<Step>{{1, 1, WordsStep}};
 }
 
 void TestMigrations::upgradedFileFindsTheRecordsItHeld()
@@ -193,14 +195,14 @@ void TestMigrations::leavesTheFileAsItWas_data()
                                   << "there is already a table named MstReco_Browse";
     // A trigger in the place of the word index's last one: its table is made and the words
     // written before the step fails.
-    QTest::newRow("the word index's step fails") << 1 << Refusal::StepFails << "MstReco_WordsChanged" << qint64(1)
+    QTest::newRow("the word index's step fails") << 2 << Refusal::StepFails << "MstReco_WordsChanged" << qint64(1)
                                                  << "trigger MstReco_WordsChanged already exists";
     QTest::newRow("a newer file") << 0 << Refusal::NewerFile << "" << SqlError::NewerFile
                                   << "the file was written by a newer version of Kalvora";
     QTest::newRow("cancelled") << 0 << Refusal::Cancelled << "" << SqlError::Interrupt
                                << "the upgrade of the file was cancelled";
     QTest::newRow("cancelled while the words are written")
-        << 1 << Refusal::Cancelled << "" << SqlError::Interrupt << "the upgrade of the file was cancelled";
+        << 2 << Refusal::Cancelled << "" << SqlError::Interrupt << "the upgrade of the file was cancelled";
 }
 
 void TestMigrations::leavesTheFileAsItWas()
@@ -287,8 +289,10 @@ void TestMigrations::withoutObserverTellsStandardError()
     ::close(saved);
     captured.seek(0);
     QCOMPARE(QString::fromUtf8(captured.readAll()),
-        QStringLiteral("kalvora: upgrading the directory file, step 1 of 2: an index for listing a state's records\n"
-                       "kalvora: upgrading the directory file, step 2 of 2: an index of the records' words, for "
+        QStringLiteral("kalvora: upgrading the directory file, step 1 of 3: an index for listing a state's records\n"
+                       "kalvora: upgrading the directory file, step 2 of 3: indexes for suggesting cities and states "
+                       "in any letter case\n"
+                       "kalvora: upgrading the directory file, step 3 of 3: an index of the records' words, for "
                        "finding them as you type\n"));
 }
 
@@ -344,7 +348,7 @@ void TestMigrations::cancellingTheUpgradeDialogLeavesTheFile()
             auto* dialog = qobject_cast<QProgressDialog*>(widget);
             if (!dialog || !dialog->isVisible())
                 continue;
-            dialogShown = dialog->labelText().contains(QStringLiteral("Step 1 of 2"));
+            dialogShown = dialog->labelText().contains(QStringLiteral("Step 1 of 3"));
             QPushButton* button = dialog->findChild<QPushButton*>();
             QVERIFY(button && button->isEnabled());
             QTest::mouseClick(button, Qt::LeftButton);

@@ -1,4 +1,5 @@
 #include "data/Connection.h"
+#include "data/Conversions.h"
 #include "data/Queries.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
@@ -32,10 +33,15 @@ private Q_SLOTS:
     void textAndNumbersRoundTripExactly();
     void hotQueriesUseIndexes_data();
     void hotQueriesUseIndexes();
+    void anyCaseSuggestionsListEveryValue_data();
+    void anyCaseSuggestionsListEveryValue();
     void identifierNamesExactlyTheName_data();
     void identifierNamesExactlyTheName();
     void tablesOfAnyNameTakeAndChangeRows_data();
     void tablesOfAnyNameTakeAndChangeRows();
+    void joinedTextIsEachValueTextJoined_data();
+    void joinedTextIsEachValueTextJoined();
+    void joinedTextReadsAssignedValues();
 };
 
 void TestRecordset::firstStartCreatesTheDatabase()
@@ -435,6 +441,8 @@ void TestRecordset::hotQueriesUseIndexes_data()
     row("record by number", Query::select(QStringLiteral("SELECT * FROM MstReco WHERE Id = ?"), {12}));
     row("city suggestions", Queries::citySuggestions(QStringLiteral("AB")));
     row("state suggestions", Queries::stateSuggestions(QStringLiteral("AB")));
+    row("city suggestions in any case", Queries::citySuggestions(QStringLiteral("ab"), Queries::LetterCase::Either));
+    row("state suggestions in any case", Queries::stateSuggestions(QStringLiteral("Ab"), Queries::LetterCase::Either));
     row("records of a state", Queries::recordsOf(QStringLiteral("UP"), QString()), true);
     row("records of a city", Queries::recordsOf(QStringLiteral("UP"), QStringLiteral("AGRA")), true);
     row("cities of a state", Queries::citiesOfState(QStringLiteral("UP")));
@@ -459,6 +467,53 @@ void TestRecordset::hotQueriesUseIndexes()
     if (fromIndexAlone) {
         QVERIFY2(detail.contains(QStringLiteral("USING COVERING INDEX")), qPrintable(detail));
         QVERIFY2(!detail.contains(QStringLiteral("TEMP B-TREE")), qPrintable(detail));
+    }
+}
+
+void TestRecordset::anyCaseSuggestionsListEveryValue_data()
+{
+    QTest::addColumn<QString>("beginning");
+    QTest::addColumn<QStringList>("values");
+    // By the letters whatever their case (_ sorts before the small letters); values that differ
+    // only in capitals each once, capitals first; values that differ only in trailing spaces once.
+    const QStringList everyJ = {"J_X", "JAIPUR", "Jaipur", "jaipur", "Jaipur Road", "JAISALMER", "Jodhpur"};
+    QTest::newRow("one small letter") << "j" << everyJ;
+    QTest::newRow("one capital") << "J" << everyJ;
+    QTest::newRow("capitals") << "JAIPUR" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road"};
+    QTest::newRow("mixed") << "jAiP" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road"};
+    QTest::newRow("inner space") << "jaipur r" << QStringList{"Jaipur Road"};
+    QTest::newRow("_ wildcard") << "j_i" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road", "JAISALMER"};
+    QTest::newRow("% wildcard") << "%PUR" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road", "Jodhpur"};
+    QTest::newRow("letters outside ASCII keep their case") << "ü" << QStringList{"ümlaut"};
+    QTest::newRow("their capital") << "Ü" << QStringList{"Ümlaut"};
+    QTest::newRow("apostrophe") << "d'S" << QStringList{"D'souza"};
+    QTest::newRow("none") << "jx" << QStringList{};
+}
+
+// The walk over the index finds every stored value that begins with the text in any letter case,
+// each once, listed by its letters and then capitals first.
+void TestRecordset::anyCaseSuggestionsListEveryValue()
+{
+    QFETCH(QString, beginning);
+    QFETCH(QStringList, values);
+    TestDatabase db;
+    db.create();
+    const QStringList cities = {"Jaipur ", "JAIPUR ", "JAIPUR", "jaipur ", "Jaipur Road ", "JAISALMER ", "Jodhpur ",
+        "J_X ", "Ümlaut ", "ümlaut ", "D'souza ", "AGRA ", "Kota "};
+    int id = 0;
+    for (const QString& city : cities)
+        db.addRecord({{"Id", ++id}, {"City", city}, {"State", city}});
+    db.addRecord({{"Id", ++id}, {"Nm", "NO CITY "}});
+    Connection connection;
+    connection.open(db.path());
+
+    for (const Query& query : {Queries::citySuggestions(beginning, Queries::LetterCase::Either),
+             Queries::stateSuggestions(beginning, Queries::LetterCase::Either)}) {
+        Recordset rows = connection.execute(query);
+        QStringList shown;
+        for (; !rows.eof(); rows.moveNext())
+            shown.append(rows.value(0).toString().trimmed());
+        QCOMPARE(shown, values);
     }
 }
 
@@ -531,6 +586,57 @@ void TestRecordset::tablesOfAnyNameTakeAndChangeRows()
     const QList<QVariantMap> rows = db.rows(QStringLiteral("SELECT * FROM %1").arg(Sql::identifier(table)));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value(column).toInt(), 6);
+}
+
+void TestRecordset::joinedTextIsEachValueTextJoined_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("number and text") << "SELECT 40000, 'BIG '";
+    QTest::newRow("the extreme numbers") << "SELECT -9223372036854775808, 9223372036854775807";
+    QTest::newRow("Kruti Dev beyond ASCII") << "SELECT 'y[kuÅ ', 'xk¡o ® %'";
+    QTest::newRow("NULL and empty") << "SELECT NULL, ''";
+    QTest::newRow("reals") << "SELECT 2.5, 9876543210.0";
+    QTest::newRow("texts that are no plain UTF-8") << "SELECT CAST(x'e9' AS TEXT), CAST(x'efbbbf41' AS TEXT)";
+    QTest::newRow("a blob and a NUL inside a text") << "SELECT x'00ff41', 'a' || char(0) || 'b'";
+    QTest::newRow("a noncharacter SQLite replaces") << "SELECT CAST(x'efbfbf' AS TEXT), 7";
+}
+
+// The listing's fast way to a line must give what ValueText gives for each value.
+void TestRecordset::joinedTextIsEachValueTextJoined()
+{
+    QFETCH(QString, sql);
+    TestDatabase db;
+    db.create();
+    Connection connection;
+    connection.open(db.path());
+    Recordset rows = connection.execute(Query::select(sql + QStringLiteral(" UNION ALL SELECT 1, 'next'")));
+    const QString gap = QStringLiteral("            ");
+    for (; !rows.eof(); rows.moveNext()) {
+        const QString first = ValueText(rows.value(0));
+        const QString second = ValueText(rows.value(1));
+        QCOMPARE(rows.joinedText({0, 1}, gap), first + gap + second);
+        QCOMPARE(rows.joinedText({1, 0, 1}, u"|"), second + u'|' + first + u'|' + second);
+        QCOMPARE(rows.joinedText({1}, gap), second);
+    }
+    rows.moveFirst();
+    QVERIFY_THROWS_EXCEPTION(RecordError, rows.joinedText({0, 2}, gap));
+}
+
+void TestRecordset::joinedTextReadsAssignedValues()
+{
+    TestDatabase db;
+    db.create();
+    db.exec(QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (40000, 'BIG ')"));
+    Connection connection;
+    connection.open(db.path());
+    Recordset rows = connection.execute(Query::rowsOf(QStringLiteral("MstReco"), QStringLiteral("Id = ?"), {40000}));
+    const int id = rows.column(QStringLiteral("Id"));
+    const int name = rows.column(QStringLiteral("Nm"));
+    QCOMPARE(rows.joinedText({id, name}, u" "), QStringLiteral("40000 BIG "));
+    rows.setValue(QStringLiteral("Nm"), QStringLiteral("lhrk "));
+    QCOMPARE(rows.joinedText({id, name}, u" "), QStringLiteral("40000 lhrk "));
+    rows.moveNext();
+    QVERIFY_THROWS_EXCEPTION(RecordError, rows.joinedText({0}, u" "));
 }
 
 QTEST_GUILESS_MAIN(TestRecordset)

@@ -1,5 +1,6 @@
 #include "support/SearchWindow.h"
 
+#include "readers/ShownLists.h"
 #include "ui/ComboBox.h"
 #include "ui/ListBox.h"
 
@@ -22,20 +23,12 @@ void SearchWindow::lookUp(const QString& serialNumber, const char* button) const
 
 QStringList SearchWindow::items(const char* list) const
 {
-    auto* combo = control<ui::ComboBox>(list);
-    QStringList result;
-    for (int i = 0; i < combo->listCount(); ++i)
-        result.append(combo->itemText(i));
-    return result;
+    return shown::items(*control<ui::ComboBox>(list));
 }
 
 QStringList SearchWindow::lines() const
 {
-    auto* list = control<ui::ListBox>("List_month");
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result.append(list->item(i)->text());
-    return result;
+    return shown::lines(*control<ui::ListBox>("List_month"));
 }
 
 void fillDirectory(TestDatabase& db)

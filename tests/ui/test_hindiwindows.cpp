@@ -1,6 +1,7 @@
 #include "support/EntryWindow.h"
 #include "support/SearchWindow.h"
 
+#include "readers/ShownLists.h"
 #include "ui/ComboBox.h"
 #include "ui/HindiFont.h"
 #include "ui/ListBox.h"
@@ -27,16 +28,11 @@ QStringList shownTexts(const QWidget* control)
         return {box->text()};
     if (const auto* box = qobject_cast<const ui::MultiLineTextBox*>(control))
         return box->text().split(u'\n');
-    QStringList texts;
-    if (const auto* list = qobject_cast<const ui::ComboBox*>(control)) {
-        for (int i = 0; i < list->count(); ++i)
-            texts.append(list->itemText(i));
-    }
-    if (const auto* list = qobject_cast<const ui::ListBox*>(control)) {
-        for (int i = 0; i < list->count(); ++i)
-            texts.append(list->item(i)->text());
-    }
-    return texts;
+    if (const auto* list = qobject_cast<const ui::ComboBox*>(control))
+        return shown::items(*list);
+    if (const auto* list = qobject_cast<const ui::ListBox*>(control))
+        return shown::lines(*list);
+    return {};
 }
 
 // The names of the controls that ask for Kruti Dev 010, each checked to get our font, bold

@@ -201,6 +201,8 @@ void TestFrmEntry::longNameFillsTheLastRecordBox()
     w.save();
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT Nm FROM MstReco")).toString(), name + u' ');
     QCOMPARE(w.box("TxtLast")->text(), (QStringLiteral("1  ") + name).left(50));
+    // Shown from its beginning: the serial number stays in sight.
+    QCOMPARE(w.box("TxtLast")->cursorPosition(), 0);
 }
 
 void TestFrmEntry::showsTheNewestRecordAtStart()

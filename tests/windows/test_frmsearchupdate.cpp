@@ -6,10 +6,14 @@
 #include "ui/ListBox.h"
 #include "ui/ListView.h"
 
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -47,6 +51,8 @@ private Q_SLOTS:
     void opensFromTheEntryWindowOnce();
     void exitEndsTheProgram();
     void cityListThatCannotBeReadSaysWhy();
+    void longTextsShowFromTheirStart();
+    void latinCaptionsAreInALatinFont();
 };
 
 void TestFrmSearchUpdate::opensInTheHindiFontMode()
@@ -350,7 +356,7 @@ void TestFrmSearchUpdate::choosingALineShowsItsRecord()
     auto* list = w.control<ui::ListBox>("List_month");
     const int big = int(w.lines().indexOf(QStringLiteral("40000            BIG ")));
     QVERIFY(big >= 0);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(big)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(big, 0)).center());
     QCOMPARE(w.box("TxtGoTo")->text(), QStringLiteral("40000"));
     QCOMPARE(w.box("TxtName")->text(), QStringLiteral("BIG "));
     QVERIFY(updateOffered(w));
@@ -407,39 +413,107 @@ void TestFrmSearchUpdate::exitEndsTheProgram()
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT count(*) FROM MstReco")).toInt(), 5);
 }
 
-// Another program holds the file while it writes: the City list cannot be read. The query's box
-// says why in plain words, the City list's own box gives the query's number.
+// The file's table has lost its City column: the City list cannot be read. The query's box says
+// why in plain words, the City list's own box gives the query's number. (A file another program
+// holds gives no suggestions and no box: a key must not wait for it.)
 void TestFrmSearchUpdate::cityListThatCannotBeReadSaysWhy()
 {
     SearchWindow w(fillDirectory);
-    Module1::DbConnection().run(QStringLiteral("PRAGMA busy_timeout = 0"));
-    w.db.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    w.db.exec(QStringLiteral("ALTER TABLE MstReco RENAME COLUMN City TO Place"));
     w.type("TxtCity", QStringLiteral("y"));
-    w.db.exec(QStringLiteral("ROLLBACK"));
 
     QCOMPARE(w.dialogs.shown().size(), 2);
     const ui::Message& query = w.dialogs.shown().first();
     QCOMPARE(query.text,
-        QStringLiteral("The directory file could not be read: another program is using it; try again.\n\n"
-                       "database is locked"));
+        QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\nno such column: City"));
     QCOMPARE(query.icon, ui::Icon::Critical);
     QCOMPARE(query.buttons, ui::Buttons::Ok);
-    QCOMPARE(query.title, QStringLiteral("5"));
+    QCOMPARE(query.title, QStringLiteral("1"));
     const ui::Message& list = w.dialogs.last();
-    QCOMPARE(list.text, QStringLiteral("The suggestions could not be read from the directory file. (5)"));
+    QCOMPARE(list.text, QStringLiteral("The suggestions could not be read from the directory file. (1)"));
     QCOMPARE(list.icon, ui::Icon::None);
     QCOMPARE(list.buttons, ui::Buttons::Ok);
     QCOMPARE(list.title, QCoreApplication::applicationName());
     QVERIFY(w.control("FrmSendNm")->isHidden());
     QVERIFY(!w.dialogs.ended());
 
-    // Once the other program is done, the next key brings the list back.
+    // Once the file has the column again, the next text brings the list back.
+    w.db.exec(QStringLiteral("ALTER TABLE MstReco RENAME COLUMN Place TO City"));
     w.dialogs.clear();
     w.type("TxtCity", QStringLiteral("["));
     QVERIFY(w.dialogs.shown().isEmpty());
     QVERIFY(w.control("FrmSendNm")->isVisible());
     QCOMPARE(w.control<ui::ListView>("LstVwEdCd")->entryCount(), 1);
     QCOMPARE(w.control<ui::ListView>("LstVwEdCd")->subItem(1), QStringLiteral("y[kuÅ"));
+}
+
+void TestFrmSearchUpdate::longTextsShowFromTheirStart()
+{
+    const QString name = QStringLiteral("ABCDEFGHIJ").repeated(5);
+    SearchWindow w([&](TestDatabase& db) {
+        fillDirectory(db);
+        db.addRecord({{"Id", 41000}, {"Nm", name + u' '}, {"Addres", QStringLiteral("LONG ").repeated(40)}});
+    });
+    QCOMPARE(w.box("TxtLast")->text(), (QStringLiteral("41000  ") + name).left(50));
+    QCOMPARE(w.box("TxtLast")->cursorPosition(), 0);
+    w.lookUp(QStringLiteral("41000"));
+    QCOMPARE(w.box("TxtName")->text(), name);
+    QCOMPARE(w.box("TxtName")->cursorPosition(), 0);
+    QCOMPARE(w.control<ui::MultiLineTextBox>("TxtAdd")->textCursor().position(), 0);
+    // Typing is unchanged: at the end of the box's text, once the operator moves there.
+    w.box("TxtName")->setFocus();
+    QTest::keyClick(w.box("TxtName"), Qt::Key_End);
+    QTest::keyClick(w.box("TxtName"), Qt::Key_Backspace);
+    QTest::keyClicks(w.box("TxtName"), QStringLiteral("Z"));
+    QCOMPARE(w.box("TxtName")->text(), name.chopped(1) + u'Z');
+}
+
+// The window's Latin captions (labels, buttons, frames' titles, the pop-ups' headers) are drawn
+// in a Latin font; only the Hindi ones are in Kruti Dev 010, the font of the entries.
+void TestFrmSearchUpdate::latinCaptionsAreInALatinFont()
+{
+    SearchWindow w(fillDirectory);
+    w.choose("cmbState", 1);
+    struct Caption {
+        QString where;
+        QString text;
+        QFont font;
+    };
+    QList<Caption> captions;
+    for (const QLabel* label : w.window->findChildren<QLabel*>())
+        captions.append({label->objectName(), label->text(), label->font()});
+    for (const QAbstractButton* button : w.window->findChildren<QAbstractButton*>())
+        captions.append({button->objectName(), button->text(), button->font()});
+    for (const QGroupBox* frame : w.window->findChildren<QGroupBox*>())
+        captions.append({frame->objectName(), frame->title(), frame->font()});
+    for (const QTreeWidget* list : w.window->findChildren<QTreeWidget*>()) {
+        for (int c = 0; c < list->columnCount(); ++c)
+            captions.append(
+                {list->objectName() + QStringLiteral(" header"), list->headerItem()->text(c), list->header()->font()});
+    }
+
+    const QStringList hindiCaptions = {"Qksu ua]%", "e®ckby ua]%", "Øek¡d- %", "[kksts", "okil"};
+    QStringList hindiSeen;
+    int latinSeen = 0;
+    for (const Caption& caption : captions) {
+        if (caption.text.trimmed().isEmpty())
+            continue;
+        const bool hindiFont
+            = caption.font.family() == ui::KrutiDevFamily || QFontInfo(caption.font).family() == ui::HindiFontFamily;
+        QVERIFY2(hindiFont == hindiCaptions.contains(caption.text),
+            qPrintable(QStringLiteral("%1 \"%2\" is drawn in %3")
+                           .arg(caption.where, caption.text, QFontInfo(caption.font).family())));
+        if (hindiFont)
+            hindiSeen.append(caption.text);
+        else
+            ++latinSeen;
+    }
+    hindiSeen.sort();
+    QStringList expected = hindiCaptions;
+    expected.sort();
+    QCOMPARE(hindiSeen, expected);
+    // Among them Sr.No, City Name and State Name twice each, and View Records.
+    QVERIFY(latinSeen > 20);
 }
 
 QTEST_MAIN(TestFrmSearchUpdate)

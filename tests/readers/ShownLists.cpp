@@ -1,0 +1,33 @@
+#include "readers/ShownLists.h"
+
+#include "ui/ComboBox.h"
+#include "ui/ListBox.h"
+#include "ui/ListView.h"
+
+namespace shown {
+
+QStringList items(const ui::ComboBox& list)
+{
+    QStringList result;
+    for (int i = 0; i < list.listCount(); ++i)
+        result.append(list.itemText(i));
+    return result;
+}
+
+QStringList lines(const ui::ListBox& list)
+{
+    QStringList result;
+    for (int i = 0; i < list.count(); ++i)
+        result.append(list.line(i));
+    return result;
+}
+
+QStringList entries(const ui::ListView& view)
+{
+    QStringList result;
+    for (int i = 1; i <= view.entryCount(); ++i)
+        result.append(view.subItem(i));
+    return result;
+}
+
+} // namespace shown
