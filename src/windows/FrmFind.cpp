@@ -14,11 +14,14 @@
 #include "ui/TextBox.h"
 #include "ui/Twips.h"
 
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTreeWidget>
+#include <QTreeView>
+
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,55 @@ QFont hindiLook(QFont font)
 }
 
 } // namespace
+
+// The lines of a result, shown as they are: a view over the result's own lines draws only the
+// rows in sight, so that two hundred lines cost no more than a screenful on every key.
+class FoundLines final : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setLines(std::vector<Find::Line> lines)
+    {
+        beginResetModel();
+        m_lines = std::move(lines);
+        endResetModel();
+    }
+    qint64 serialNumberAt(int row) const { return m_lines[std::size_t(row)].serialNumber; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_lines.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 6; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const Find::Line& line = m_lines[std::size_t(index.row())];
+        switch (index.column()) {
+        case 0:
+            return QString::number(line.serialNumber);
+        case 1:
+            return line.salutation;
+        case 2:
+            return line.name;
+        case 3:
+            return line.city;
+        case 4:
+            return line.state;
+        default:
+            return line.mobile;
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const QStringList headers = {QStringLiteral("No."), QStringLiteral("Init"), QStringLiteral("Name"),
+            QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Mobile")};
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return headers.value(section);
+    }
+
+private:
+    std::vector<Find::Line> m_lines;
+};
 
 FrmFind::FrmFind(std::function<void(qint64)> showRecord, QWidget* parent)
     : QWidget(parent)
@@ -55,9 +107,9 @@ void FrmFind::buildControls()
         this, "ChkHindi", ui::font(QStringLiteral("MS Sans Serif"), 8.25, true), {9120, 120, 1560, 360});
     ChkHindi->setText(QStringLiteral("&Hindi"));
 
-    LstFound = WindowLook::place<QTreeWidget>(this, "LstFound", font(), {120, 600, 10560, 5280});
-    LstFound->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Init"), QStringLiteral("Name"),
-        QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Mobile")});
+    LstFound = WindowLook::place<QTreeView>(this, "LstFound", font(), {120, 600, 10560, 5280});
+    m_lines = new FoundLines(LstFound);
+    LstFound->setModel(m_lines);
     LstFound->setRootIsDecorated(false);
     LstFound->setUniformRowHeights(true);
     LstFound->setAllColumnsShowFocus(true);
@@ -82,7 +134,7 @@ void FrmFind::connectHandlers()
     TxtFind->keys().keyPress = [this](int code) { return EntryKeyRules::Capitals(code, FontMode); };
     connect(TxtFind, &QLineEdit::textChanged, this, [this] { ui::runEvent([this] { Refresh(); }); });
     connect(ChkHindi, &QCheckBox::toggled, this, [this] { ui::runEvent([this] { ChkHindi_Click(); }); });
-    connect(LstFound, &QTreeWidget::itemDoubleClicked, this, [this] { ui::runEvent([this] { ShowChosen(); }); });
+    connect(LstFound, &QTreeView::doubleClicked, this, [this] { ui::runEvent([this] { ShowChosen(); }); });
 }
 
 // Enter shows the chosen line, from the box or the list; Up and Down choose from the box; Esc
@@ -122,46 +174,38 @@ void FrmFind::ChkHindi_Click()
 
 void FrmFind::Refresh()
 {
-    LstFound->clear();
     const QStringList words = Find::wordsOf(DevanagariInput::toKrutiDev(TxtFind->text()));
-    if (words.isEmpty()) {
-        LabFound->clear();
-        return;
-    }
     Find::Result result;
-    try {
-        result = Find::run(Module1::DbConnection(), words);
-    } catch (const RecordError& error) {
-        // Said where the count stands, not in a box on every key.
-        LabFound->setText(Messages::failure(error));
-        return;
+    if (!words.isEmpty()) {
+        try {
+            result = Find::run(Module1::DbConnection(), words);
+        } catch (const RecordError& error) {
+            // Said where the count stands, not in a box on every key.
+            m_lines->setLines({});
+            LabFound->setText(Messages::failure(error));
+            return;
+        }
     }
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(result.lines.size()));
-    for (const Find::Line& line : result.lines) {
-        items.append(new QTreeWidgetItem(QStringList{
-            QString::number(line.serialNumber), line.salutation, line.name, line.city, line.state, line.mobile}));
-        items.back()->setData(0, Qt::UserRole, line.serialNumber);
-    }
-    LstFound->addTopLevelItems(items);
-    if (!items.isEmpty())
-        LstFound->setCurrentItem(items.front());
-    LabFound->setText(Find::totalText(result));
+    const bool found = !result.lines.empty();
+    m_lines->setLines(std::move(result.lines));
+    if (found)
+        LstFound->setCurrentIndex(m_lines->index(0, 0));
+    LabFound->setText(words.isEmpty() ? QString() : Find::totalText(result));
 }
 
 void FrmFind::MoveChoice(int by)
 {
-    const int count = LstFound->topLevelItemCount();
+    const int count = m_lines->rowCount();
     if (count == 0)
         return;
-    const int row = std::clamp(LstFound->indexOfTopLevelItem(LstFound->currentItem()) + by, 0, count - 1);
-    LstFound->setCurrentItem(LstFound->topLevelItem(row));
+    const int row = std::clamp(LstFound->currentIndex().row() + by, 0, count - 1);
+    LstFound->setCurrentIndex(m_lines->index(row, 0));
 }
 
 void FrmFind::ShowChosen()
 {
-    const QTreeWidgetItem* chosen = LstFound->currentItem();
-    if (!chosen)
+    const QModelIndex chosen = LstFound->currentIndex();
+    if (!chosen.isValid())
         return;
-    m_showRecord(chosen->data(0, Qt::UserRole).toLongLong());
+    m_showRecord(m_lines->serialNumberAt(chosen.row()));
 }

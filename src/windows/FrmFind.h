@@ -5,9 +5,10 @@
 
 #include <functional>
 
+class FoundLines;
 class QCheckBox;
 class QLabel;
-class QTreeWidget;
+class QTreeView;
 namespace ui {
 class TextBox;
 }
@@ -39,6 +40,7 @@ private:
 
     ui::TextBox* TxtFind = nullptr;
     QCheckBox* ChkHindi = nullptr;
-    QTreeWidget* LstFound = nullptr;
+    QTreeView* LstFound = nullptr;
+    FoundLines* m_lines = nullptr;
     QLabel* LabFound = nullptr;
 };

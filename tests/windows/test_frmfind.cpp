@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -59,26 +59,37 @@ template <typename T> T* child(QWidget* window, const char* name)
     return found;
 }
 
-QTreeWidget* list(QWidget* find)
+QTreeView* list(QWidget* find)
 {
-    return child<QTreeWidget>(find, "LstFound");
+    return child<QTreeView>(find, "LstFound");
+}
+
+int lineCount(QWidget* find)
+{
+    return list(find)->model()->rowCount();
+}
+
+// The texts of a line as the list shows them, column by column.
+QStringList line(QWidget* find, int row)
+{
+    QStringList texts;
+    const QAbstractItemModel* lines = list(find)->model();
+    for (int i = 0; row < lines->rowCount() && i < lines->columnCount(); ++i)
+        texts.append(lines->index(row, i).data().toString());
+    return texts;
 }
 
 Numbers listed(QWidget* find)
 {
     Numbers numbers;
-    for (int i = 0; i < list(find)->topLevelItemCount(); ++i)
-        numbers.append(list(find)->topLevelItem(i)->text(0).toLongLong());
+    for (int i = 0; i < lineCount(find); ++i)
+        numbers.append(line(find, i).value(0).toLongLong());
     return numbers;
 }
 
-QStringList line(QWidget* find, int row)
+int chosenLine(QWidget* find)
 {
-    QStringList texts;
-    const QTreeWidgetItem* item = list(find)->topLevelItem(row);
-    for (int i = 0; item && i < item->columnCount(); ++i)
-        texts.append(item->text(i));
-    return texts;
+    return list(find)->currentIndex().row();
 }
 
 QString total(QWidget* find)
@@ -240,8 +251,8 @@ void TestFrmFind::doubleClickShowsTheRecordInTheOneSearchWindow()
     typeInto(find, QStringLiteral("new del"));
     QCOMPARE(listed(find), (Numbers{40000, 2}));
 
-    QTreeWidget* lines = list(find);
-    const QRect second = lines->visualItemRect(lines->topLevelItem(1));
+    QTreeView* lines = list(find);
+    const QRect second = lines->visualRect(lines->model()->index(1, 2));
     // A double click is a click and then a second press.
     QTest::mouseClick(lines->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
     QCOMPARE(child<ui::TextBox>(search, "TxtName")->text(), QString());
@@ -278,7 +289,7 @@ void TestFrmFind::upAndDownChooseFromTheBox()
     FrmFind* find = findWindow();
     QVERIFY(find);
     typeInto(find, QStringLiteral("ram"));
-    auto chosen = [&] { return list(find)->indexOfTopLevelItem(list(find)->currentItem()); };
+    auto chosen = [&] { return chosenLine(find); };
     QCOMPARE(chosen(), 0);
     press(find, Qt::Key_Down);
     press(find, Qt::Key_Down);
@@ -379,7 +390,7 @@ void TestFrmFind::countStopsPastTenThousand()
     QVERIFY(find);
     typeInto(find, QStringLiteral("a"));
     QCOMPARE(total(find), QStringLiteral("more than 10,000 found"));
-    QCOMPARE(list(find)->topLevelItemCount(), 200);
+    QCOMPARE(lineCount(find), 200);
     QCOMPARE(line(find, 0), (QStringList{"10001", "MR.", "ASHA 10001", "AGRA", "UP", ""}));
     QCOMPARE(line(find, 199).value(0), QStringLiteral("9802"));
     typeInto(find, QStringLiteral("sha 1000"));
