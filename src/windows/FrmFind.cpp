@@ -115,11 +115,11 @@ void FrmFind::buildControls()
     LstFound->setAllColumnsShowFocus(true);
     LstFound->setSelectionMode(QAbstractItemView::SingleSelection);
     LstFound->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const QList<int> widths = {900, 900, 3300, 2100, 2100, 1200};
+    const QList<int> widths = {900, 900, 3000, 2100, 2100, 1500};
     for (int i = 0; i < widths.size(); ++i)
         LstFound->setColumnWidth(i, ui::twips(widths[i]));
-    // The header keeps the Latin look in both modes.
-    LstFound->header()->setFont(font());
+    // The header keeps the Latin look in both modes: a font of its own, not the list's.
+    LstFound->header()->setFont(ui::font(QStringLiteral("MS Sans Serif"), 8.25, true));
 
     LabFound = WindowLook::place<QLabel>(
         this, "LabFound", ui::font(QStringLiteral("MS Sans Serif"), 9.75, true), {120, 6000, 10560, 360});
@@ -168,7 +168,6 @@ void FrmFind::ChkHindi_Click()
     const QFont boxFont = ui::font(QStringLiteral("Times New Roman"), 9.75);
     TxtFind->setFont(FontMode.isEmpty() ? boxFont : hindiLook(boxFont));
     LstFound->setFont(FontMode.isEmpty() ? font() : hindiLook(font()));
-    LstFound->header()->setFont(font());
     TxtFind->setFocus();
 }
 
