@@ -179,9 +179,14 @@ void FrmFind::Refresh()
         try {
             result = Find::run(Module1::DbConnection(), words);
         } catch (const RecordError& error) {
-            // Said where the count stands, not in a box on every key.
+            // Said where the count stands, not in a box on every key. A read-only file of an
+            // older version is read without its upgrade, and so without the index of words.
             m_lines->setLines({});
-            LabFound->setText(Messages::failure(error));
+            LabFound->setText(error.number() == RecordError::MissingTable && Module1::DbConnection().isReadOnly()
+                    ? QStringLiteral(
+                        "This read-only directory file is of an older version and has no index of "
+                        "words: records can be found here once it has been opened where it may be written.")
+                    : Messages::failure(error));
             return;
         }
     }

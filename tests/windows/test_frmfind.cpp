@@ -1,12 +1,15 @@
 #include "support/EntryWindow.h"
 #include "support/SearchWindow.h"
 
+#include "data/Messages.h"
+#include "data/Migrations.h"
 #include "ui/HindiFont.h"
 #include "ui/TextBox.h"
 #include "windows/DevanagariInput.h"
 #include "windows/FrmFind.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -135,6 +138,7 @@ private Q_SLOTS:
     void hindiModeTakesKrutiDevText();
     void searchWindowFindsIntoItself();
     void countStopsPastTenThousand();
+    void readOnlyOlderFileSaysWhyNothingIsFound();
     void unicodeDevanagariFindsKrutiDev();
 };
 
@@ -395,6 +399,27 @@ void TestFrmFind::countStopsPastTenThousand()
     QCOMPARE(line(find, 199).value(0), QStringLiteral("9802"));
     typeInto(find, QStringLiteral("sha 1000"));
     QCOMPARE(total(find), QStringLiteral("1 found"));
+}
+
+void TestFrmFind::readOnlyOlderFileSaysWhyNothingIsFound()
+{
+    EntryWindow w([](TestDatabase& db) {
+        fillNames(db);
+        db.exec(QStringLiteral("DROP TABLE MstRecoWords"));
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(Migrations::latest() - 1));
+        QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner));
+    });
+    QVERIFY(w.loaded);
+    w.click("CmdOpenFind");
+    FrmFind* find = findWindow();
+    QVERIFY(find);
+    typeInto(find, QStringLiteral("ram"));
+    QCOMPARE(listed(find), Numbers{});
+    QCOMPARE(total(find),
+        QStringLiteral("This read-only directory file is of an older version and has no index of words: records can "
+                       "be found here once it has been opened where it may be written."));
+    QCOMPARE(w.dialogs.texts(), QStringList{Messages::readOnlyFile()});
+    QVERIFY(QFile::setPermissions(w.db.path(), QFile::ReadOwner | QFile::WriteOwner));
 }
 
 void TestFrmFind::unicodeDevanagariFindsKrutiDev()
