@@ -65,6 +65,8 @@ private Q_SLOTS:
     void findsAcrossGapsInTheNumbers();
     void recordWrittenByASecondConnectionIsFoundAtOnce();
     void changedAndRemovedRecordsAreFoundByWhatTheyHold();
+    void aChangeToOneColumnIsFound_data();
+    void aChangeToOneColumnIsFound();
 };
 
 void TestFind::matches_data()
@@ -237,6 +239,44 @@ void TestFind::changedAndRemovedRecordsAreFoundByWhatTheyHold()
     db.exec(QStringLiteral("DELETE FROM MstReco WHERE Id = 20"));
     QCOMPARE(serialNumbers(find(program, QStringLiteral("RAMESH"))), Numbers{});
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstRecoWords WHERE Id = 20")).toInt(), 0);
+}
+
+void TestFind::aChangeToOneColumnIsFound_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<Numbers>("beforeAfterwards");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("name") << "Nm" << QVariant("SHYAM KUMAR ") << "RAM KUMAR" << Numbers{} << "SHYAM KUMAR";
+    QTest::newRow("address") << "Addres" << QVariant("STATION ROAD ") << "TEMPLE" << Numbers{} << "STATION";
+    // The district is JAIPUR too.
+    QTest::newRow("city") << "City" << QVariant("KOTA ") << "JAIPUR" << Numbers{1} << "KOTA JAIPUR";
+    QTest::newRow("district") << "Dist" << QVariant("AJMER ") << "JAIPUR" << Numbers{1} << "AJMER JAIPUR";
+    QTest::newRow("state") << "State" << QVariant("GUJARAT ") << "RAJASTHAN" << Numbers{} << "GUJARAT";
+    QTest::newRow("PIN") << "Pin" << QVariant(303002.0) << "302001" << Numbers{} << "303002";
+    QTest::newRow("phone") << "Phone" << QVariant(7777777.0) << "2345678" << Numbers{} << "7777777";
+    QTest::newRow("mobile") << "Mob" << QVariant(8000000001.0) << "9876543210" << Numbers{} << "8000000001";
+}
+
+// One column changed alone, as another program may write it.
+void TestFind::aChangeToOneColumnIsFound()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, before);
+    QFETCH(Numbers, beforeAfterwards);
+    QFETCH(QString, after);
+    TestDatabase db;
+    db.create();
+    fillRecords(db);
+    Connection program;
+    program.open(db.path());
+    QCOMPARE(serialNumbers(find(program, before)), Numbers{1});
+    QCOMPARE(serialNumbers(find(program, after)), Numbers{});
+    db.exec(QStringLiteral("UPDATE MstReco SET %1 = ? WHERE Id = 1").arg(column), {value});
+    QCOMPARE(serialNumbers(find(program, before)), beforeAfterwards);
+    QCOMPARE(serialNumbers(find(program, after)), Numbers{1});
 }
 
 QTEST_MAIN(TestFind)

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void entryWindowOpensFindOnce_data();
     void entryWindowOpensFindOnce();
     void typingListsTheNewestMatches();
+    void recordsSavedAndUpdatedByTheWindowsAreFoundAtOnce();
     void enterShowsTheChosenRecordInTheSearchWindow();
     void doubleClickShowsTheRecordInTheOneSearchWindow();
     void recordRemovedMeanwhileIsNotFound();
@@ -210,6 +211,47 @@ void TestFrmFind::typingListsTheNewestMatches()
     QCOMPARE(listed(find), Numbers{});
     QCOMPARE(total(find), QString());
     QVERIFY(w.dialogs.shown().isEmpty());
+}
+
+void TestFrmFind::recordsSavedAndUpdatedByTheWindowsAreFoundAtOnce()
+{
+    EntryWindow w(fillNames);
+    w.click("CmdOpenFind");
+    FrmFind* find = findWindow();
+    QVERIFY(find);
+    typeInto(find, QStringLiteral("mohan"));
+    QCOMPARE(listed(find), Numbers{});
+
+    // Saved by the Entry window: the next key finds it.
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    w.chooseSalutation(1);
+    w.type("TxtName", QStringLiteral("mohan das"));
+    w.type("TxtAdd", QStringLiteral("gandhi road"));
+    w.type("TxtCity", QStringLiteral("pune"));
+    w.type("TxtMob", QStringLiteral("9822012345"));
+    w.save();
+    QCOMPARE(w.dialogs.texts(), QStringList{"Record Save !!"});
+    typeInto(find, QStringLiteral(" "));
+    QCOMPARE(listed(find), Numbers{40001});
+    QCOMPARE(line(find, 0), (QStringList{"40001", "MR.", "MOHAN DAS", "PUNE", "", "9822012345"}));
+
+    // Updated in the Search and Update window: found by its new name, not by its old one.
+    press(find, Qt::Key_Return);
+    FrmSearchUpdate* search = searchWindow();
+    QVERIFY(search);
+    auto* name = child<ui::TextBox>(search, "TxtName");
+    name->clear();
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("MOHAN LAL"));
+    QTest::mouseClick(child<QPushButton>(search, "CmdUpdate"), Qt::LeftButton);
+    QCOMPARE(w.dialogs.texts().last(), QStringLiteral("Record Updated Sucesfully !!"));
+    child<ui::TextBox>(find, "TxtFind")->clear();
+    typeInto(find, QStringLiteral("mohan d"));
+    QCOMPARE(listed(find), Numbers{});
+    press(find, Qt::Key_Backspace);
+    typeInto(find, QStringLiteral("l"));
+    QCOMPARE(listed(find), Numbers{40001});
 }
 
 void TestFrmFind::enterShowsTheChosenRecordInTheSearchWindow()
