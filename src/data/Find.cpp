@@ -157,10 +157,10 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
         return result;
     // One read of the file from start to end: one lock for every statement, and every bucket as
     // it stood at one moment. A savepoint also nests in a transaction already open.
-    connection.run(QStringLiteral("SAVEPOINT find"));
+    eachRow(connection, Query::select(QStringLiteral("SAVEPOINT find")), [](sqlite3_stmt*) {});
     const auto release = qScopeGuard([&connection] {
         try {
-            connection.run(QStringLiteral("RELEASE find"));
+            eachRow(connection, Query::select(QStringLiteral("RELEASE find")), [](sqlite3_stmt*) {});
         } catch (const RecordError&) {
             // Nothing was written; SQLite ends the read with the connection.
         }
