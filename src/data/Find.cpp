@@ -156,11 +156,11 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
     if (words.isEmpty())
         return result;
     // One read of the file from start to end: one lock for every statement, and every bucket as
-    // it stood at one moment. A savepoint also nests in a transaction already open.
-    eachRow(connection, Query::select(QStringLiteral("SAVEPOINT find")), [](sqlite3_stmt*) {});
+    // it stood at one moment.
+    eachRow(connection, Queries::findBegin(), [](sqlite3_stmt*) {});
     const auto release = qScopeGuard([&connection] {
         try {
-            eachRow(connection, Query::select(QStringLiteral("RELEASE find")), [](sqlite3_stmt*) {});
+            eachRow(connection, Queries::findEnd(), [](sqlite3_stmt*) {});
         } catch (const RecordError&) {
             // Nothing was written; SQLite ends the read with the connection.
         }

@@ -173,6 +173,17 @@ Query Queries::stateSuggestions(const QString& beginning, LetterCase letters)
     return suggestions(QStringLiteral("State"), beginning, letters);
 }
 
+// A savepoint, which also nests in a transaction already open.
+Query Queries::findBegin()
+{
+    return Query::select(QStringLiteral("SAVEPOINT find"));
+}
+
+Query Queries::findEnd()
+{
+    return Query::select(QStringLiteral("RELEASE find"));
+}
+
 Query Queries::findBucketAtOrBelow(qint64 bucket)
 {
     return Query::select(QStringLiteral("SELECT MAX(Bucket) AS Bucket FROM MstRecoWords WHERE Bucket <= ?"), {bucket});
