@@ -1,5 +1,6 @@
 #include "FindActions.h"
 
+#include "BareQt.h"
 #include "Comparison.h"
 #include "Directory.h"
 
@@ -59,8 +60,9 @@ struct FloorFind {
         return prefix;
     }
 
-    // The serial numbers of the lines and the count, as the window's result.
-    std::pair<std::vector<qint64>, int> run(const QStringList& words)
+    // The serial numbers of the lines and the count, as the window's result; the lines' texts
+    // go to shown when it is given.
+    std::pair<std::vector<qint64>, int> run(const QStringList& words, Rows* shown = nullptr)
     {
         begin.run();
         std::vector<Term> terms;
@@ -122,8 +124,12 @@ struct FloorFind {
         found.resize(std::min(found.size(), std::size_t(Find::CountLimit) + 1));
         const int total = int(found.size());
         found.resize(std::min(found.size(), std::size_t(Find::MaxLines)));
-        for (qint64 id : found)
-            line.run({id});
+        for (qint64 id : found) {
+            if (shown)
+                shown->push_back(line.texts({id}).front());
+            else
+                line.run({id});
+        }
         commit.run();
         return {found, total};
     }
@@ -196,6 +202,16 @@ Action refresh(World& w, const QString& typed)
     };
     a.ours = [&box, last, window](int) { QTest::keyClick(&box, last); };
     a.floor = [floor, words](int) { floor->run(words); };
+    a.barePrepare = [&w, typed](int) {
+        w.bare->typingBox().setText(typed.chopped(1));
+        w.bare->typingBox().end(false);
+    };
+    a.bare = [&w, floor, words, last](int) {
+        QTest::keyClick(&w.bare->typingBox(), last);
+        Rows lines;
+        const int count = floor->run(words, &lines).second;
+        w.bare->showFound(lines, totalOf(count));
+    };
     a.check = [&w, &box, window, floor, a, typed, words]() -> QString {
         a.prepare(0);
         a.ours(0);
