@@ -40,6 +40,11 @@ BareQt::BareQt(bool shown)
     m_lines->setUniformItemSizes(true);
     m_lines->setModel(&m_lineTexts);
     m_total = placed<QLabel>(m_window, latin, 672, 300);
+    m_found = placed<QTreeWidget>(m_window, latin, 8, 560, 400);
+    m_found->move(320, 8);
+    m_found->setColumnCount(6);
+    m_found->setRootIsDecorated(false);
+    m_found->setUniformRowHeights(true);
     if (shown)
         m_window.show();
 }
@@ -93,4 +98,15 @@ void BareQt::showLines(const Rows& records)
         lines.append(record.value(0) + QStringLiteral("            ") + record.value(1));
     m_lineTexts.setStringList(lines);
     m_total->setText(QStringLiteral("Total Records: ") + QString::number(records.size()));
+}
+
+void BareQt::showFound(const Rows& lines, const QString& total)
+{
+    m_found->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(lines.size()));
+    for (const QStringList& line : lines)
+        items.append(new QTreeWidgetItem(line));
+    m_found->addTopLevelItems(items);
+    m_total->setText(total);
 }

@@ -35,6 +35,8 @@ public:
     void showSuggestions(const Rows& rows);
     // A listing of records (serial number and name), a line each, with its total.
     void showLines(const Rows& records);
+    // Lines of several columns in one list, and a count under them.
+    void showFound(const Rows& lines, const QString& total);
 
 private:
     QStringListModel m_lineTexts;
@@ -44,6 +46,7 @@ private:
     std::array<QComboBox*, 4> m_lists{};
     QComboBox* m_subCategories = nullptr;
     QTreeWidget* m_suggestions = nullptr;
+    QTreeWidget* m_found = nullptr;
     QListView* m_lines = nullptr;
     QLabel* m_total = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "Actions.h"
 #include "Directory.h"
+#include "FindActions.h"
 #include "Memory.h"
 #include "World.h"
 
@@ -312,6 +313,36 @@ void printTable(
             *oursKb < 100 * 1024 ? "met" : "missed");
 }
 
+// The Find window's own targets: every refresh within one 60 Hz frame, and the word index's
+// share of the file and the time its upgrade takes against the bare C API's.
+void printFind(const TableReporter& report, int largest, const WordIndexFigures& index)
+{
+    std::vector<std::string> slow;
+    for (const Row& row : report.rows) {
+        if (row.records == largest && row.error.empty() && row.action.rfind("Find window:", 0) == 0
+            && row.ours > 1.0 / 60) {
+            slow.push_back(row.action + " " + timeText(row.ours));
+        }
+    }
+    std::printf("- the Find window's refreshes within one 60 Hz frame (16.7 ms): %s\n",
+        slow.empty() ? "met by every one" : "missed by");
+    for (const std::string& text : slow)
+        std::printf("  - %s\n", text.c_str());
+    if (!index.failure.isEmpty()) {
+        std::printf("- the word index: failed: %s\n", qPrintable(index.failure));
+        return;
+    }
+    const double share = double(index.indexBytes) / double(index.fileBytes);
+    std::printf("- the word index at most half of the file: %.1f MB of %.1f MB (%.0f%%; the file without it %.1f MB, "
+                "%.2f× that), %s\n",
+        double(index.indexBytes) / 1e6, double(index.fileBytes) / 1e6, share * 100,
+        double(index.fileBytes - index.indexBytes) / 1e6,
+        double(index.fileBytes) / double(index.fileBytes - index.indexBytes), share <= 0.5 ? "met" : "missed");
+    std::printf("- the upgrade of a %s-record file to the word index: %.1f s, the same index through the bare C API "
+                "%.1f s (%.2f×)\n",
+        countText(largest).c_str(), index.oursSeconds, index.floorSeconds, index.oursSeconds / index.floorSeconds);
+}
+
 std::vector<int> numbers(const QString& list)
 {
     std::vector<int> result;
@@ -364,7 +395,9 @@ int main(int argc, char** argv)
 
     Answers answers;
     g_answers = &answers;
-    const std::vector<NamedAction> all = actions(options.data);
+    std::vector<NamedAction> all = actions(options.data);
+    for (NamedAction& named : findActions(options.data))
+        all.push_back(std::move(named));
     for (std::size_t s = 0; s < options.records.size(); ++s) {
         for (const NamedAction& named : all) {
             benchmark::RegisterBenchmark(
@@ -386,6 +419,10 @@ int main(int argc, char** argv)
     if (!oursKb || !floorKb)
         g_failed = true;
     printTable(report, options, oursKb, floorKb);
+    const WordIndexFigures index = measureWordIndex(options.data, largest);
+    if (!index.failure.isEmpty())
+        g_failed = true;
+    printFind(report, largest, index);
     benchmark::Shutdown();
     return g_failed ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "data/Migrations.h"
 
+#include "data/WordIndex.h"
+
 #include <cstdio>
 
 const std::vector<Migrations::Migration>& Migrations::all()
@@ -18,6 +20,9 @@ const std::vector<Migrations::Migration>& Migrations::all()
             {QStringLiteral("CREATE INDEX MstReco_CityAnyCase ON MstReco (City COLLATE NOCASE, City COLLATE BINARY)"),
                 QStringLiteral(
                     "CREATE INDEX MstReco_StateAnyCase ON MstReco (State COLLATE NOCASE, State COLLATE BINARY)")},
+            true},
+        // The Find window finds a record by the beginnings of its words, as the operator types.
+        {3, QStringLiteral("an index of the records' words, for finding them as you type"), WordIndex::creation(),
             true},
     };
     return steps;

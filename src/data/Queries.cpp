@@ -172,3 +172,38 @@ Query Queries::stateSuggestions(const QString& beginning, LetterCase letters)
 {
     return suggestions(QStringLiteral("State"), beginning, letters);
 }
+
+// A savepoint, which also nests in a transaction already open.
+Query Queries::findBegin()
+{
+    return Query::select(QStringLiteral("SAVEPOINT find"));
+}
+
+Query Queries::findEnd()
+{
+    return Query::select(QStringLiteral("RELEASE find"));
+}
+
+Query Queries::findBucketAtOrBelow(qint64 bucket)
+{
+    return Query::select(QStringLiteral("SELECT MAX(Bucket) AS Bucket FROM MstRecoWords WHERE Bucket <= ?"), {bucket});
+}
+
+// A range of the primary key, not LIKE: a typed % or _ is a letter like any other.
+Query Queries::findWordsInBucket(qint64 bucket, const QString& first, const QString& last)
+{
+    return Query::select(QStringLiteral("SELECT Id FROM MstRecoWords WHERE Bucket = ? AND Word >= ? AND Word < ?"),
+        {bucket, first, last});
+}
+
+Query Queries::findSerialNumber(qint64 serialNumber)
+{
+    return Query::select(QStringLiteral("SELECT Id FROM MstReco WHERE Id = ?"), {serialNumber});
+}
+
+Query Queries::findLines(const QString& serialNumbersJson)
+{
+    return Query::select(QStringLiteral("SELECT Id, Init, Nm, City, State, Mob FROM MstReco"
+                                        " WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id DESC"),
+        {serialNumbersJson});
+}

@@ -32,4 +32,18 @@ enum class LetterCase {
 Query citySuggestions(const QString& beginning, LetterCase letters = LetterCase::Exact);
 Query stateSuggestions(const QString& beginning, LetterCase letters = LetterCase::Exact);
 
+// The Find window's queries (data/Find.h runs them). A search is one read of the file, begun and
+// ended by these.
+Query findBegin();
+Query findEnd();
+// The highest bucket of the word index at or
+// below the one given.
+Query findBucketAtOrBelow(qint64 bucket);
+// The serial numbers of one bucket that have a word from first up to, not including, last.
+Query findWordsInBucket(qint64 bucket, const QString& first, const QString& last);
+// Whether a record has the serial number.
+Query findSerialNumber(qint64 serialNumber);
+// The columns a Find line shows, of the records whose serial numbers are in a JSON array, newest first.
+Query findLines(const QString& serialNumbersJson);
+
 } // namespace Queries

@@ -4,6 +4,7 @@
 #include "module1/Module1.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
+#include "windows/FrmFind.h"
 #include "windows/FrmSearchUpdate.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
@@ -42,6 +43,8 @@ FrmEntry::FrmEntry(QWidget* parent)
 
 FrmEntry::~FrmEntry()
 {
+    // The Find window shows its records through this one.
+    delete m_findWindow;
     delete m_searchWindow;
 }
 
@@ -105,6 +108,12 @@ void FrmEntry::buildControls()
     CmdSearchUpdate->setFont(buttonFont);
     CmdSearchUpdate->setToolTip(QStringLiteral("F3"));
     CmdSearchUpdate->setGeometry(ui::twipsRect(5400, 3840, 2200, 480));
+    CmdOpenFind
+        = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("&Find"), this);
+    CmdOpenFind->setObjectName(QStringLiteral("CmdOpenFind"));
+    CmdOpenFind->setFont(buttonFont);
+    CmdOpenFind->setToolTip(QStringLiteral("Ctrl+F"));
+    CmdOpenFind->setGeometry(ui::twipsRect(7780, 3840, 1220, 480));
 
     label("Label5", QStringLiteral("Last Record"), 240, 4500, 1700, captionFont);
     TxtLast = textBox("TxtLast", 2040, 4500, 5160, 50);
@@ -120,8 +129,9 @@ void FrmEntry::buildControls()
 
 void FrmEntry::setTabOrder()
 {
-    const QList<QWidget*> order = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone,
-        TxtMob, CmdSave, CbtMainMenu, TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list()};
+    const QList<QWidget*> order
+        = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone, TxtMob, CmdSave, CbtMainMenu,
+            TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(), CmdOpenFind};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     CmbInit->setFocus();
@@ -142,6 +152,9 @@ void FrmEntry::connectHandlers()
         CmdSearchUpdate, &QPushButton::clicked, this, [this] { ui::runEvent([this] { CmdSearchUpdate_Click(); }); });
     auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
     connect(f3, &QShortcut::activated, this, [this] { ui::runEvent([this] { CmdSearchUpdate_Click(); }); });
+    connect(CmdOpenFind, &QPushButton::clicked, this, [this] { ui::runEvent([this] { CmdOpenFind_Click(); }); });
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] { ui::runEvent([this] { CmdOpenFind_Click(); }); });
 }
 
 void FrmEntry::Form_Load()
@@ -200,4 +213,24 @@ void FrmEntry::CmdSearchUpdate_Click()
     // The larger window would hide this one if both stood in the middle of the screen.
     WindowLook::showBeside(*m_searchWindow, *this);
     m_searchWindow->activateWindow();
+}
+
+// Opens the Find window once; a record chosen there shows in the Search and Update window, which
+// opens as Search / Update opens it.
+void FrmEntry::CmdOpenFind_Click()
+{
+    if (!m_findWindow) {
+        auto window = std::make_unique<FrmFind>([this](qint64 serialNumber) {
+            CmdSearchUpdate_Click();
+            if (m_searchWindow)
+                m_searchWindow->ShowRecord(serialNumber);
+        });
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_findWindow = window.release();
+        WindowLook::showBeside(*m_findWindow, *this);
+    } else {
+        m_findWindow->show();
+        m_findWindow->raise();
+    }
+    m_findWindow->activateWindow();
 }

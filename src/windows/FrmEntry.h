@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class FrmFind;
 class FrmSearchUpdate;
 class QLabel;
 class QPushButton;
@@ -38,6 +39,7 @@ private:
     void CmdSave_Click();
     void CbtMainMenu_Click();
     void CmdSearchUpdate_Click();
+    void CmdOpenFind_Click();
 
     // Empty throughout: this window always works in the Latin mode.
     QString FontMode;
@@ -56,8 +58,10 @@ private:
     QPushButton* CmdSave = nullptr;
     QPushButton* CbtMainMenu = nullptr;
     QPushButton* CmdSearchUpdate = nullptr;
+    QPushButton* CmdOpenFind = nullptr;
     // A window of its own: closing either window leaves the other open.
     QPointer<FrmSearchUpdate> m_searchWindow;
+    QPointer<FrmFind> m_findWindow;
     std::unique_ptr<SuggestionPopup> m_cityPopup;
     std::unique_ptr<SuggestionPopup> m_statePopup;
 };

@@ -5,6 +5,7 @@
 #include "module1/Module1.h"
 #include "photo/PhotoImport.h"
 #include "windows/FontModes.h"
+#include "windows/FrmFind.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
 #include "windows/SuggestionPopup.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QStyle>
 
 namespace {
@@ -71,7 +73,11 @@ FrmSearchUpdate::FrmSearchUpdate(QWidget* parent)
     connectHandlers();
 }
 
-FrmSearchUpdate::~FrmSearchUpdate() = default;
+// The Find window shows its records through this one.
+FrmSearchUpdate::~FrmSearchUpdate()
+{
+    delete m_findWindow;
+}
 
 void FrmSearchUpdate::buildControls()
 {
@@ -228,6 +234,8 @@ void FrmSearchUpdate::connectHandlers()
     cmbState->onClick = [this] { cmbState_Click(); };
     CmbCity->onClick = [this] { CmbCity_Click(); };
     List_month->onClick = [this] { List_month_Click(); };
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] { ui::runEvent([this] { OpenFind(); }); });
 }
 
 // Enter presses Find, the window's default button, unless the focus is on another button
@@ -318,6 +326,30 @@ void FrmSearchUpdate::CmdFind_Click()
         return;
     }
     LoadRecordNear(value);
+}
+
+void FrmSearchUpdate::ShowRecord(qint64 serialNumber)
+{
+    TxtGoTo->setText(QString::number(serialNumber));
+    LoadRecordNear(double(serialNumber));
+}
+
+// Opens the Find window once; a record chosen there shows here.
+void FrmSearchUpdate::OpenFind()
+{
+    if (!m_findWindow) {
+        auto window = std::make_unique<FrmFind>([this](qint64 serialNumber) {
+            ShowRecord(serialNumber);
+            activateWindow();
+        });
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_findWindow = window.release();
+        WindowLook::showBeside(*m_findWindow, *this);
+    } else {
+        m_findWindow->show();
+        m_findWindow->raise();
+    }
+    m_findWindow->activateWindow();
 }
 
 void FrmSearchUpdate::CmdNext_Click()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
+class FrmFind;
 class QLabel;
 class QPushButton;
 class SuggestionPopup;
@@ -30,6 +32,10 @@ public:
     // category, salutation and state lists. Errors pass to the caller's guard.
     void Form_Load();
 
+    // Shows the record of a serial number as Find does for a number typed into the serial-number
+    // box, which then holds it: Update writes over that record.
+    void ShowRecord(qint64 serialNumber);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -44,6 +50,7 @@ private:
     void CmdBack1_Click();
 
     void CmdFind_Click();
+    void OpenFind();
     void CmdNext_Click();
     void CmdPrev_Click();
     void step(int by);
@@ -101,4 +108,5 @@ private:
     QLabel* LabTotRec = nullptr;
     std::unique_ptr<SuggestionPopup> m_cityPopup;
     std::unique_ptr<SuggestionPopup> m_statePopup;
+    QPointer<FrmFind> m_findWindow;
 };

@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 #include "data/DatabaseLocation.h"
+#include "data/Find.h"
 #include "data/Migrations.h"
 #include "data/Queries.h"
 #include "data/RecordError.h"
@@ -38,6 +39,23 @@ void makeVersion0(TestDatabase& db, int count)
                 " 'STATE ' || (i * 7 / ?) || ' ' FROM n"),
         {count, count});
 }
+
+// The same file as a version of the program made it that had the steps up to version.
+void makeVersion(TestDatabase& db, int count, int version)
+{
+    makeVersion0(db, count);
+    for (const Migrations::Migration& migration : Migrations::all()) {
+        if (migration.version > version)
+            break;
+        for (const QString& statement : migration.statements)
+            db.exec(statement);
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(migration.version));
+    }
+}
+
+const QString BrowseStep = QStringLiteral("an index for listing a state's records");
+const QString AnyCaseStep = QStringLiteral("indexes for suggesting cities and states in any letter case");
+const QString WordsStep = QStringLiteral("an index of the records' words, for finding them as you type");
 
 QByteArray fileHash(const QString& path)
 {
@@ -86,6 +104,8 @@ class TestMigrations : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void upgradesAnOlderFileToWhatANewFileIs();
+    void upgradedFileFindsTheRecordsItHeld_data();
+    void upgradedFileFindsTheRecordsItHeld();
     void leavesTheFileAsItWas_data();
     void leavesTheFileAsItWas();
     void readOnlyOlderFileIsReadWithoutUpgrade();
@@ -114,9 +134,7 @@ void TestMigrations::upgradesAnOlderFileToWhatANewFileIs()
         QCOMPARE(rows.recordCount(), 1);
         QCOMPARE(rows.value(QStringLiteral("Nm")).toString(), QStringLiteral("NAME 1 OF A LONGER FAMILY NAME "));
     }
-    QCOMPARE(observer.steps_,
-        (QList<Step>{{1, 2, QStringLiteral("an index for listing a state's records")},
-            {2, 2, QStringLiteral("indexes for suggesting cities and states in any letter case")}}));
+    QCOMPARE(observer.steps_, (QList<Step>{{1, 3, BrowseStep}, {2, 3, AnyCaseStep}, {3, 3, WordsStep}}));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
     QCOMPARE(schemaOf(db), newSchema);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstReco")).toInt(), 3);
@@ -129,28 +147,78 @@ void TestMigrations::upgradesAnOlderFileToWhatANewFileIs()
     QVERIFY(!Connection::needsUpgrade(db.path()));
 }
 
+void TestMigrations::upgradedFileFindsTheRecordsItHeld_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::newRow("made before the first step")
+        << 0 << QList<Step>{{1, 3, BrowseStep}, {2, 3, AnyCaseStep}, {3, 3, WordsStep}};
+    QTest::newRow("made by the version before") << 2 << QList<Step>{{1, 1, WordsStep}};
+}
+
+void TestMigrations::upgradedFileFindsTheRecordsItHeld()
+{
+    QFETCH(int, version);
+    QFETCH(QList<Step>, steps);
+    TestDatabase fresh;
+    fresh.create();
+    TestDatabase db;
+    makeVersion(db, 5000, version);
+    RecordingObserver observer;
+    Connection connection;
+    connection.open(db.path(), &observer);
+    QCOMPARE(observer.steps_, steps);
+    QCOMPARE(schemaOf(db), schemaOf(fresh));
+
+    Find::Result found = Find::run(connection, {QStringLiteral("NAME"), QStringLiteral("STATE")});
+    QCOMPARE(Find::totalText(found), QStringLiteral("5,000 found"));
+    QCOMPARE(found.lines.front().serialNumber, 5000);
+    found = Find::run(connection, {QStringLiteral("CITY"), QStringLiteral("4"), QStringLiteral("NAME")});
+    QCOMPARE(found.lines.size(), std::size_t(1));
+    QCOMPARE(found.lines.front().name, QStringLiteral("NAME 4 OF A LONGER FAMILY NAME"));
+    // The words that the upgrade wrote are those that the triggers write.
+    const QVariant written = db.scalar(QStringLiteral("SELECT group_concat(Word, '|') FROM MstRecoWords WHERE Id = 4"));
+    db.exec(QStringLiteral("UPDATE MstReco SET Nm = 'X ' WHERE Id = 4"));
+    db.exec(QStringLiteral("UPDATE MstReco SET Nm = 'NAME 4 OF A LONGER FAMILY NAME ' WHERE Id = 4"));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(Word, '|') FROM MstRecoWords WHERE Id = 4")), written);
+}
+
 void TestMigrations::leavesTheFileAsItWas_data()
 {
+    QTest::addColumn<int>("version");
     QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<QString>("inTheWay");
     QTest::addColumn<qint64>("number");
     QTest::addColumn<QString>("description");
     // A table in the place of the new index makes the step fail half way.
-    QTest::newRow("a step fails") << Refusal::StepFails << qint64(1) << "there is already a table named MstReco_Browse";
-    QTest::newRow("a newer file") << Refusal::NewerFile << SqlError::NewerFile
+    QTest::newRow("a step fails") << 0 << Refusal::StepFails << "MstReco_Browse" << qint64(1)
+                                  << "there is already a table named MstReco_Browse";
+    // A trigger in the place of the word index's last one: its table is made and the words
+    // written before the step fails.
+    QTest::newRow("the word index's step fails") << 2 << Refusal::StepFails << "MstReco_WordsChanged" << qint64(1)
+                                                 << "trigger MstReco_WordsChanged already exists";
+    QTest::newRow("a newer file") << 0 << Refusal::NewerFile << "" << SqlError::NewerFile
                                   << "the file was written by a newer version of Kalvora";
-    QTest::newRow("cancelled") << Refusal::Cancelled << SqlError::Interrupt << "the upgrade of the file was cancelled";
+    QTest::newRow("cancelled") << 0 << Refusal::Cancelled << "" << SqlError::Interrupt
+                               << "the upgrade of the file was cancelled";
+    QTest::newRow("cancelled while the words are written")
+        << 2 << Refusal::Cancelled << "" << SqlError::Interrupt << "the upgrade of the file was cancelled";
 }
 
 void TestMigrations::leavesTheFileAsItWas()
 {
+    QFETCH(int, version);
     QFETCH(Refusal, refusal);
+    QFETCH(QString, inTheWay);
     QFETCH(qint64, number);
     QFETCH(QString, description);
     TestDatabase db;
-    makeVersion0(db, 2000);
+    makeVersion(db, 2000, version);
     RecordingObserver observer;
-    if (refusal == Refusal::StepFails)
+    if (inTheWay == QLatin1String("MstReco_Browse"))
         db.exec(QStringLiteral("CREATE TABLE MstReco_Browse (x)"));
+    else if (!inTheWay.isEmpty())
+        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON MstPic BEGIN SELECT 1; END").arg(inTheWay));
     if (refusal == Refusal::NewerFile)
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(Migrations::latest() + 1));
     observer.cancel = refusal == Refusal::Cancelled;
@@ -198,7 +266,7 @@ void TestMigrations::stepRunByAnotherProgramMeanwhileIsNotRunAgain()
     };
     Connection connection;
     connection.open(db.path(), &observer);
-    QCOMPARE(other.steps_.size(), 2);
+    QCOMPARE(other.steps_.size(), qsizetype(Migrations::all().size()));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'MstReco_Browse'")).toInt(), 1);
 }
@@ -221,9 +289,11 @@ void TestMigrations::withoutObserverTellsStandardError()
     ::close(saved);
     captured.seek(0);
     QCOMPARE(QString::fromUtf8(captured.readAll()),
-        QStringLiteral("kalvora: upgrading the directory file, step 1 of 2: an index for listing a state's records\n"
-                       "kalvora: upgrading the directory file, step 2 of 2: indexes for suggesting cities and states "
-                       "in any letter case\n"));
+        QStringLiteral("kalvora: upgrading the directory file, step 1 of 3: an index for listing a state's records\n"
+                       "kalvora: upgrading the directory file, step 2 of 3: indexes for suggesting cities and states "
+                       "in any letter case\n"
+                       "kalvora: upgrading the directory file, step 3 of 3: an index of the records' words, for "
+                       "finding them as you type\n"));
 }
 
 void TestMigrations::refusesASecondSqlite_data()
@@ -278,7 +348,7 @@ void TestMigrations::cancellingTheUpgradeDialogLeavesTheFile()
             auto* dialog = qobject_cast<QProgressDialog*>(widget);
             if (!dialog || !dialog->isVisible())
                 continue;
-            dialogShown = dialog->labelText().contains(QStringLiteral("Step 1 of 2"));
+            dialogShown = dialog->labelText().contains(QStringLiteral("Step 1 of 3"));
             QPushButton* button = dialog->findChild<QPushButton*>();
             QVERIFY(button && button->isEnabled());
             QTest::mouseClick(button, Qt::LeftButton);

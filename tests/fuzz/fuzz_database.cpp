@@ -1,5 +1,6 @@
 // A damaged database file: the record layer reports it as an error, never crashes on it.
 #include "data/Connection.h"
+#include "data/Find.h"
 #include "data/Queries.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
@@ -66,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     readAll(connection, Queries::categories());
     readAll(connection, Queries::citySuggestions(QStringLiteral("A")));
     readAll(connection, Queries::recordsOf(QStringLiteral("UP"), QString()));
+    try {
+        Find::run(connection, {QStringLiteral("A"), QStringLiteral("7")});
+    } catch (const RecordError&) {
+    }
     try {
         Recordset add = connection.execute(Queries::appendRecord());
         add.addNew();

@@ -8,6 +8,7 @@
 #include "ui/TextBox.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void initTestCase();
     void entryWindowShowsItsHindiCaptionsInOurFont();
     void searchWindowShowsARecordInOurFont();
+    void findWindowListsKrutiDevRecordsInOurFont();
 };
 
 void TestHindiWindows::initTestCase()
@@ -121,6 +123,29 @@ void TestHindiWindows::searchWindowShowsARecordInOurFont()
              "TxtState", "cmbState", "CmbInit", "List_month"})
         QVERIFY2(hindi.contains(QString::fromLatin1(name)), name);
     QVERIFY(saveScreenshot(*w.window, QStringLiteral("search-window.png")));
+}
+
+void TestHindiWindows::findWindowListsKrutiDevRecordsInOurFont()
+{
+    EntryWindow w(fillDirectory);
+    QVERIFY(w.loaded);
+    QTest::keyClick(w.control("TxtName"), Qt::Key_F, Qt::ControlModifier);
+    QWidget* find = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("FrmFind") && window->isVisible())
+            find = window;
+    }
+    QVERIFY(find);
+    QVERIFY(QTest::qWaitForWindowActive(find));
+    QTest::keyClick(find, Qt::Key_H, Qt::AltModifier);
+    QTRY_COMPARE(find->findChild<QWidget*>(QStringLiteral("TxtFind"))->font().family(), ui::KrutiDevFamily);
+    QTest::keyClicks(find->findChild<QWidget*>(QStringLiteral("TxtFind")), QStringLiteral("mRrj"));
+    QCOMPARE(find->findChild<QLabel*>(QStringLiteral("LabFound"))->text(), QStringLiteral("2 found"));
+    const QStringList hindi = checkHindiControls(*find);
+    QVERIFY(!QTest::currentTestFailed());
+    for (const char* name : {"TxtFind", "LstFound"})
+        QVERIFY2(hindi.contains(QString::fromLatin1(name)), name);
+    QVERIFY(saveScreenshot(*find, QStringLiteral("find-window.png")));
 }
 
 QTEST_MAIN(TestHindiWindows)

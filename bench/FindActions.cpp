@@ -1,0 +1,452 @@
+#include "FindActions.h"
+
+#include "BareQt.h"
+#include "Comparison.h"
+#include "Directory.h"
+
+#include "data/Connection.h"
+#include "data/Conversions.h"
+#include "data/Find.h"
+#include "data/Migrations.h"
+#include "data/Queries.h"
+#include "data/WordIndex.h"
+#include "ui/TextBox.h"
+#include "windows/FrmFind.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+#include <QTreeView>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// The words the refreshes type, each refresh the key of its last character.
+const QString OneLetter = QStringLiteral("S");
+const QString ThreeLetters = QStringLiteral("SUR");
+const QString TwoWords = QStringLiteral("SURESH KUM");
+const QString FourDigits = QStringLiteral("8046");
+
+// The floor's search: the program's algorithm over the same index, each statement prepared once,
+// bound and stepped straight on SQLite, in one read transaction.
+struct FloorFind {
+    explicit FloorFind(Floor& floor)
+        : floor(floor)
+        , begin(floor.prepare("BEGIN"))
+        , commit(floor.prepare("COMMIT"))
+        , bucketAtOrBelow(floor.prepare("SELECT MAX(Bucket) FROM MstRecoWords WHERE Bucket <= ?"))
+        , wordsInBucket(floor.prepare("SELECT Id FROM MstRecoWords WHERE Bucket = ? AND Word >= ? AND Word < ?"))
+        , serialNumber(floor.prepare("SELECT Id FROM MstReco WHERE Id = ?"))
+        , line(floor.prepare("SELECT Id, Init, Nm, City, State, Mob FROM MstReco WHERE Id = ?"))
+    {
+    }
+
+    struct Term {
+        std::string first;
+        std::string last;
+        qint64 serial = -1;
+    };
+
+    static std::string after(std::string prefix)
+    {
+        // The words typed here end in an ASCII letter or digit.
+        prefix.back() = char(prefix.back() + 1);
+        return prefix;
+    }
+
+    // The serial numbers of the lines and the count, as the window's result; the lines' texts
+    // go to shown when it is given.
+    std::pair<std::vector<qint64>, int> run(const QStringList& words, Rows* shown = nullptr)
+    {
+        begin.run();
+        std::vector<Term> terms;
+        for (const QString& word : words) {
+            const std::string w = utf8(word);
+            const bool digits = std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
+            Term term{digits ? ' ' + w : w, digits ? ' ' + after(w) : after(w)};
+            if (digits) {
+                qint64 found = -1;
+                if (serialNumber.run({qint64(std::stoll(w))}, 0, &found) > 0)
+                    term.serial = found;
+            }
+            terms.push_back(term);
+        }
+        std::stable_sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.first > b.first; });
+        std::stable_sort(
+            terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.first.size() > b.first.size(); });
+
+        sqlite3_stmt* next = bucketAtOrBelow.handle();
+        sqlite3_stmt* words_ = wordsInBucket.handle();
+        std::vector<qint64> found, matching, ids, both;
+        qint64 bucket = std::numeric_limits<qint64>::max();
+        while (found.size() <= std::size_t(Find::CountLimit)) {
+            sqlite3_reset(next);
+            sqlite3_bind_int64(next, 1, bucket);
+            if (sqlite3_step(next) != SQLITE_ROW || sqlite3_column_type(next, 0) == SQLITE_NULL)
+                break;
+            bucket = sqlite3_column_int64(next, 0);
+            for (std::size_t t = 0; t < terms.size(); ++t) {
+                ids.clear();
+                sqlite3_reset(words_);
+                sqlite3_bind_int64(words_, 1, bucket);
+                sqlite3_bind_text(words_, 2, terms[t].first.data(), int(terms[t].first.size()), SQLITE_STATIC);
+                sqlite3_bind_text(words_, 3, terms[t].last.data(), int(terms[t].last.size()), SQLITE_STATIC);
+                while (sqlite3_step(words_) == SQLITE_ROW)
+                    ids.push_back(sqlite3_column_int64(words_, 0));
+                if (terms[t].serial >= 0 && terms[t].serial >> WordIndex::BucketBits == bucket)
+                    ids.push_back(terms[t].serial);
+                std::sort(ids.begin(), ids.end());
+                ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+                if (t == 0) {
+                    matching.swap(ids);
+                } else {
+                    both.clear();
+                    std::set_intersection(
+                        matching.begin(), matching.end(), ids.begin(), ids.end(), std::back_inserter(both));
+                    matching.swap(both);
+                }
+                if (matching.empty())
+                    break;
+            }
+            found.insert(found.end(), matching.rbegin(), matching.rend());
+            if (bucket == std::numeric_limits<qint64>::min())
+                break;
+            --bucket;
+        }
+        sqlite3_reset(next);
+        sqlite3_reset(words_);
+        found.resize(std::min(found.size(), std::size_t(Find::CountLimit) + 1));
+        const int total = int(found.size());
+        found.resize(std::min(found.size(), std::size_t(Find::MaxLines)));
+        for (qint64 id : found) {
+            if (shown)
+                shown->push_back(line.texts({id}).front());
+            else
+                line.run({id});
+        }
+        commit.run();
+        return {found, total};
+    }
+
+    Floor& floor;
+    Floor::Statement& begin;
+    Floor::Statement& commit;
+    Floor::Statement& bucketAtOrBelow;
+    Floor::Statement& wordsInBucket;
+    Floor::Statement& serialNumber;
+    Floor::Statement& line;
+};
+
+// The same result read from the records themselves, every one: the words found where they stand.
+std::pair<std::vector<qint64>, int> scanned(Floor& floor, const QStringList& words)
+{
+    QString condition;
+    std::vector<Floor::Value> binds;
+    for (const QString& word : words) {
+        condition += QStringLiteral(" AND ");
+        if (std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); })) {
+            condition += QStringLiteral("(Id = ? OR instr(' ' || CAST(CAST(Pin AS INTEGER) AS TEXT) || ' '"
+                                        " || CAST(CAST(Phone AS INTEGER) AS TEXT) || ' '"
+                                        " || CAST(CAST(Mob AS INTEGER) AS TEXT), ' ' || ?) > 0)");
+            binds.push_back(word.toLongLong());
+        } else {
+            condition += QStringLiteral("instr(' ' || replace(Nm || ' ' || Addres || ' ' || City || ' ' || Dist || ' '"
+                                        " || State, char(10), ' '), ' ' || ?) > 0");
+        }
+        binds.push_back(utf8(word));
+    }
+    const std::string sql = utf8(QStringLiteral("SELECT Id FROM MstReco WHERE 1") + condition + " ORDER BY Id DESC");
+    const Rows rows = floor.prepare(sql.c_str()).rows(binds);
+    std::vector<qint64> ids;
+    for (std::size_t i = 0; i < rows.size() && i < std::size_t(Find::MaxLines); ++i)
+        ids.push_back(rows[i][0].toLongLong());
+    return {ids, int(std::min(rows.size(), std::size_t(Find::CountLimit) + 1))};
+}
+
+QStringList numbers(const std::vector<qint64>& ids)
+{
+    QStringList texts;
+    for (qint64 id : ids)
+        texts.append(QString::number(id));
+    return texts;
+}
+
+QString totalOf(int count)
+{
+    Find::Result result;
+    result.more = count > Find::CountLimit;
+    result.total = std::min(count, Find::CountLimit);
+    return Find::totalText(result);
+}
+
+// Typing the last character of typed into the Find window's box; the earlier ones are there.
+Action refresh(World& w, const QString& typed)
+{
+    auto window = std::make_shared<FrmFind>([](qint64) {});
+    window->show();
+    auto floor = std::make_shared<FloorFind>(*w.floor);
+    auto& box = *window->findChild<ui::TextBox*>(QStringLiteral("TxtFind"));
+    const QStringList words = Find::wordsOf(typed);
+    const char last = typed.back().toLatin1();
+
+    Action a;
+    a.prepare = [&box, typed](int) {
+        box.setText(typed.chopped(1));
+        box.end(false);
+    };
+    a.ours = [&box, last, window](int) { QTest::keyClick(&box, last); };
+    a.floor = [floor, words](int) { floor->run(words); };
+    a.barePrepare = [&w, typed](int) {
+        w.bare->typingBox().setText(typed.chopped(1));
+        w.bare->typingBox().end(false);
+    };
+    a.bare = [&w, floor, words, last](int) {
+        QTest::keyClick(&w.bare->typingBox(), last);
+        Rows lines;
+        const int count = floor->run(words, &lines).second;
+        w.bare->showFound(lines, totalOf(count));
+    };
+    a.check = [&w, &box, window, floor, a, typed, words]() -> QString {
+        a.prepare(0);
+        a.ours(0);
+        if (box.text() != typed)
+            return QStringLiteral("typed \"%1\", the box shows \"%2\"").arg(typed, box.text());
+        const QAbstractItemModel* lines = window->findChild<QTreeView*>(QStringLiteral("LstFound"))->model();
+        QStringList listed;
+        for (int i = 0; i < lines->rowCount(); ++i)
+            listed.append(lines->index(i, 0).data().toString());
+        const QString total = window->findChild<QLabel*>(QStringLiteral("LabFound"))->text();
+        if (listed.isEmpty())
+            return QStringLiteral("nothing found for %1").arg(typed);
+        const auto [floorIds, floorCount] = floor->run(words);
+        const auto [scannedIds, scannedCount] = scanned(*w.floor, words);
+        return firstOf({differs("lines", listed, numbers(floorIds)), differs("total", {total}, {totalOf(floorCount)}),
+            differs("lines of every record read", listed, numbers(scannedIds)),
+            differs("total of every record read", {total}, {totalOf(scannedCount)})});
+    };
+    return a;
+}
+
+// The path of a copy of the directory's file without the word index, made once.
+QString withoutWordIndex(const QString& base, const QString& path, int records)
+{
+    const QString copy = QStringLiteral("%1/without-words-%2.db").arg(base).arg(records);
+    if (QFile::exists(copy))
+        return copy;
+    const QString partial = copy + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!QFile::copy(path, partial))
+        qFatal("cannot copy %s", qPrintable(path));
+    {
+        Floor floor(partial);
+        floor.exec("BEGIN");
+        floor.exec("DROP TRIGGER MstReco_WordsAdded");
+        floor.exec("DROP TRIGGER MstReco_WordsRemoved");
+        floor.exec("DROP TRIGGER MstReco_WordsChanged");
+        floor.exec("DROP TABLE MstRecoWords");
+        floor.exec(("PRAGMA user_version = " + std::to_string(Migrations::latest() - 1)).c_str());
+        floor.exec("COMMIT");
+        floor.exec("VACUUM");
+    }
+    if (!QFile::rename(partial, copy))
+        qFatal("cannot move %s into place", qPrintable(copy));
+    return copy;
+}
+
+// A save as the Entry window's floor makes it, into the file with the word index (ours) and
+// into the copy without it (the floor).
+Action saveWithWords(World& w, const QString& base)
+{
+    struct Sides {
+        std::unique_ptr<Floor> without;
+    };
+    auto sides = std::make_shared<Sides>();
+    sides->without = std::make_unique<Floor>(withoutWordIndex(base, w.path, w.records));
+    const char* insert = "INSERT INTO MstReco (Id, Init, Nm, Addres, City, Pin, State, InitId, Std, Phone, Mob, Dist)"
+                         " VALUES (?, 'MR. ', 'RAM KUMAR ', '12 MAIN ROAD' || char(10) || 'NEAR TEMPLE ', 'BARAPUR ',"
+                         " 560001, 'KARNATAKA ', 1, 80, 2345678, 9876543210, 'BARAPUR ')";
+    // Each side's statements prepared once.
+    auto ours = std::make_shared<std::function<void()>>();
+    auto floor = std::make_shared<std::function<void()>>();
+    {
+        auto& begin = w.floor->prepare("BEGIN IMMEDIATE");
+        auto& add = w.floor->prepare(insert);
+        auto& commit = w.floor->prepare("COMMIT");
+        const qint64 id = w.records + 1;
+        *ours = [&begin, &add, &commit, id] {
+            begin.run();
+            add.run({id});
+            commit.run();
+        };
+        auto& begin2 = sides->without->prepare("BEGIN IMMEDIATE");
+        auto& add2 = sides->without->prepare(insert);
+        auto& commit2 = sides->without->prepare("COMMIT");
+        *floor = [&begin2, &add2, &commit2, id, sides] {
+            begin2.run();
+            add2.run({id});
+            commit2.run();
+        };
+    }
+    const std::string tidy = "DELETE FROM MstReco WHERE Id > " + std::to_string(w.records);
+
+    Action a;
+    a.ours = [ours](int) { (*ours)(); };
+    a.floor = [floor](int) { (*floor)(); };
+    a.tidy = [&w, sides, tidy] {
+        w.tidy();
+        sides->without->exec(tidy.c_str());
+    };
+    a.check = [&w, a]() -> QString {
+        a.ours(0);
+        const Rows words
+            = w.floor->prepare("SELECT count(*) FROM MstRecoWords WHERE Id = ?").rows({qint64(w.records + 1)});
+        a.tidy();
+        return differs("words of the saved record", {words.front()[0]}, {QStringLiteral("11")});
+    };
+    return a;
+}
+
+// The words and numbers of a record as the word index holds them, split here in C++.
+void wordsOf(const QString& texts, const std::vector<QVariant>& numbers, std::vector<std::string>& words)
+{
+    words.clear();
+    QString word;
+    auto end = [&] {
+        if (!word.isEmpty() && !std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            words.push_back(word.toStdString());
+        word.clear();
+    };
+    for (QChar c : texts) {
+        if (c == u' ' || c == u'\n' || c == u'\r' || c == u'\t')
+            end();
+        else
+            word += c;
+    }
+    end();
+    for (const QVariant& number : numbers) {
+        if ((number.typeId() == QMetaType::Double || number.typeId() == QMetaType::LongLong) && number.toDouble() != 0)
+            words.push_back(' ' + NumberText(number.toDouble()).toStdString());
+    }
+}
+
+// The same index built through the bare C API: the records read in order, split in C++ and
+// inserted through one prepared statement, the triggers made after, in one transaction.
+void buildBare(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        qFatal("cannot open %s", qPrintable(path));
+    auto exec = [db](const QString& sql) {
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", qPrintable(sql.left(60)), sqlite3_errmsg(db));
+    };
+    exec(QStringLiteral("PRAGMA synchronous = EXTRA"));
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const QStringList creation = WordIndex::creation();
+    exec(creation[0]);
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+        "SELECT Id, coalesce(Nm, '') || ' ' || coalesce(Addres, '') || ' ' || coalesce(City, '') || ' ' ||"
+        " coalesce(Dist, '') || ' ' || coalesce(State, ''), Pin, Phone, Mob FROM MstReco ORDER BY Id",
+        -1, &read, nullptr);
+    sqlite3_prepare_v2(
+        db, "INSERT OR IGNORE INTO MstRecoWords (Bucket, Word, Id) VALUES (?, ?, ?)", -1, &insert, nullptr);
+    std::vector<std::string> words;
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(read, 0);
+        std::vector<QVariant> numbers;
+        for (int c = 2; c <= 4; ++c) {
+            if (sqlite3_column_type(read, c) == SQLITE_FLOAT)
+                numbers.emplace_back(sqlite3_column_double(read, c));
+            else if (sqlite3_column_type(read, c) == SQLITE_INTEGER)
+                numbers.emplace_back(qint64(sqlite3_column_int64(read, c)));
+        }
+        wordsOf(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1))), numbers, words);
+        for (const std::string& word : words) {
+            sqlite3_bind_int64(insert, 1, id >> WordIndex::BucketBits);
+            sqlite3_bind_text(insert, 2, word.data(), int(word.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(insert, 3, id);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                qFatal("insert: %s", sqlite3_errmsg(db));
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(insert);
+    for (qsizetype i = 2; i < creation.size(); ++i)
+        exec(creation[i]);
+    exec(QStringLiteral("PRAGMA user_version = %1").arg(Migrations::latest()));
+    exec(QStringLiteral("COMMIT"));
+    sqlite3_close(db);
+}
+
+double secondsOf(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+QString indexDigest(const QString& path)
+{
+    Floor floor(path);
+    const Rows rows
+        = floor.prepare("SELECT count(*), sum(Id), sum(length(Word)), sum(Bucket) FROM MstRecoWords").rows();
+    return rows.front().join(u' ');
+}
+
+} // namespace
+
+std::vector<NamedAction> findActions(const QString& base)
+{
+    return {
+        {"Find window: 1 letter", [](World& w) { return refresh(w, OneLetter); }},
+        {"Find window: 3 letters", [](World& w) { return refresh(w, ThreeLetters); }},
+        {"Find window: 2 words", [](World& w) { return refresh(w, TwoWords); }},
+        {"Find window: 4 digits", [](World& w) { return refresh(w, FourDigits); }},
+        {"Save: with the word index (floor: without)", [base](World& w) { return saveWithWords(w, base); }},
+    };
+}
+
+WordIndexFigures measureWordIndex(const QString& base, int records)
+{
+    WordIndexFigures figures;
+    const QString path = Directory::dataHome(base, records) + QStringLiteral("/kalvora/Kalvora.db");
+    {
+        Floor floor(path);
+        const Rows index = floor.prepare("SELECT sum(pgsize) FROM dbstat WHERE name = 'MstRecoWords'").rows();
+        const Rows pages
+            = floor.prepare("SELECT page_count * page_size FROM pragma_page_count, pragma_page_size").rows();
+        figures.indexBytes = index.front()[0].toLongLong();
+        figures.fileBytes = pages.front()[0].toLongLong();
+    }
+    const QString source = withoutWordIndex(base, path, records);
+    const QString ours = base + QStringLiteral("/upgrade-ours.db");
+    const QString bare = base + QStringLiteral("/upgrade-floor.db");
+    for (const QString& copy : {ours, bare}) {
+        QFile::remove(copy);
+        if (!QFile::copy(source, copy))
+            qFatal("cannot copy %s", qPrintable(source));
+    }
+    figures.oursSeconds = secondsOf([&] {
+        Migrations::StandardErrorObserver told;
+        Connection connection;
+        connection.open(ours, &told);
+    });
+    figures.floorSeconds = secondsOf([&] { buildBare(bare); });
+    const QString oursDigest = indexDigest(ours);
+    const QString bareDigest = indexDigest(bare);
+    if (oursDigest != bareDigest)
+        figures.failure
+            = QStringLiteral("the upgrade's index (%1) differs from the bare one (%2)").arg(oursDigest, bareDigest);
+    QFile::remove(ours);
+    QFile::remove(bare);
+    return figures;
+}
