@@ -54,7 +54,7 @@ int Command::run(const QStringList& arguments, Streams& streams) const
         print(streams.out, help());
         return EXIT_SUCCESS;
     }
-    if (!parser.positionalArguments().isEmpty())
+    if (!takesArguments() && !parser.positionalArguments().isEmpty())
         return fail(
             streams, QStringLiteral("'%1' is no option of %2").arg(parser.positionalArguments().first(), m_name));
     return execute(parser, streams);

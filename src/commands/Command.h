@@ -45,6 +45,9 @@ protected:
     // Does the command's work, once its options are read and --help is answered.
     virtual int execute(const QCommandLineParser& parser, Streams& streams) const = 0;
 
+    // Whether the command takes arguments besides its options; one that does not refuses them.
+    virtual bool takesArguments() const { return false; }
+
     // Names the command before a message on standard error and returns the status for it.
     int fail(Streams& streams, const QString& message) const;
 

@@ -3,8 +3,8 @@
 #include "data/Find.h"
 #include "data/Messages.h"
 #include "data/RecordError.h"
+#include "hindi/Conversion.h"
 #include "module1/Module1.h"
-#include "windows/DevanagariInput.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
 #include "windows/WindowLook.h"
@@ -21,9 +21,18 @@
 #include <QLabel>
 #include <QTreeView>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
+
+// Unicode Devanagari typed or pasted is looked for as the directory stores it, in Kruti Dev 010.
+QString storedForm(const QString& typed)
+{
+    const bool devanagari = std::any_of(
+        typed.cbegin(), typed.cend(), [](QChar c) { return c.unicode() >= 0x900 && c.unicode() <= 0x97F; });
+    return devanagari ? hindi::toKrutiDev(typed).text : typed;
+}
 
 constexpr int ClientWidth = 10800;
 constexpr int ClientHeight = 6480;
@@ -173,7 +182,7 @@ void FrmFind::ChkHindi_Click()
 
 void FrmFind::Refresh()
 {
-    const QStringList words = Find::wordsOf(DevanagariInput::toKrutiDev(TxtFind->text()));
+    const QStringList words = Find::wordsOf(storedForm(TxtFind->text()));
     Find::Result result;
     if (!words.isEmpty()) {
         try {

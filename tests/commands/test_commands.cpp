@@ -1,7 +1,12 @@
 #include "commands/Commands.h"
+#include "data/Connection.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -56,6 +61,9 @@ private Q_SLOTS:
     void helpListsEveryCommand();
     void aCommandsHelpListsItsOptions();
     void versionIsTheProjects();
+    void findListsWhatTheWordsFind_data();
+    void findListsWhatTheWordsFind();
+    void findWithoutADirectoryFileFails();
     void wrongUseFailsOnStandardError_data();
     void wrongUseFailsOnStandardError();
 };
@@ -141,7 +149,10 @@ void TestCommands::helpListsEveryCommand()
     const QString help = QString::fromUtf8(run.out);
     QVERIFY(!Commands::all().empty());
     for (const std::unique_ptr<Command>& command : Commands::all()) {
-        const QString line = QStringLiteral("  %1  %2\n").arg(command->name(), command->description());
+        // The names in a column of their own, the descriptions beside them.
+        const QRegularExpression line(
+            QStringLiteral("\n  %1 +%2\n")
+                .arg(QRegularExpression::escape(command->name()), QRegularExpression::escape(command->description())));
         QVERIFY2(help.contains(line), qPrintable(help));
     }
 }
@@ -192,6 +203,68 @@ void TestCommands::wrongUseFailsOnStandardError()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QByteArray());
     QVERIFY2(run.err.contains(named), run.err.constData());
+}
+
+void TestCommands::findListsWhatTheWordsFind_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString ram = QStringLiteral("1\tMR.\tRAM KUMAR\tJAIPUR\tRAJASTHAN\t9876543210\n");
+    const QString sita = QStringLiteral("3\tMRS.\tSITA RAM\tAGRA\tUP\t0\n");
+    const QString hindi = QStringLiteral("4\tJh\tHkkjr lsod\tfnYyh\tfnYyh\t0\n");
+    QTest::newRow("newest first, typed in small letters")
+        << QStringList{"find", "ram"} << 0 << sita + ram << "2 found\n";
+    QTest::newRow("every word, in any order") << QStringList{"find", "jai", "KUM"} << 0 << ram << "1 found\n";
+    QTest::newRow("digits begin a mobile number") << QStringList{"find", "9876"} << 0 << ram << "1 found\n";
+    QTest::newRow("Unicode Devanagari") << QStringList{"find", "\u092D\u093E\u0930\u0924"} << 0 << hindi << "1 found\n";
+    QTest::newRow("Kruti Dev text as typed") << QStringList{"find", "--hindi", "Hkk"} << 0 << hindi << "1 found\n";
+    // Without --hindi the letters are capitals, and Kruti Dev text tells k from K.
+    QTest::newRow("Kruti Dev text in capitals") << QStringList{"find", "Hkk"} << 1 << ""
+                                                << "0 found\n";
+    QTest::newRow("nothing") << QStringList{"find", "NOBODY"} << 1 << ""
+                             << "0 found\n";
+    QTest::newRow("no words") << QStringList{"find"} << 2 << ""
+                              << "kalvora find: say what to find: kalvora find WORDS...\n"
+                                 "kalvora find --help lists its options.\n";
+}
+
+void TestCommands::findListsWhatTheWordsFind()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("kalvora"))));
+    {
+        Connection connection;
+        connection.open(home.filePath(QStringLiteral("kalvora/Kalvora.db")));
+        connection.run(QStringLiteral("INSERT INTO MstReco (Id, Init, Nm, Addres, City, State, Mob) VALUES"
+                                      " (1, 'MR.', 'RAM KUMAR ', 'A ', 'JAIPUR ', 'RAJASTHAN ', 9876543210),"
+                                      " (2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 'UP ', 0),"
+                                      " (3, 'MRS.', 'SITA RAM ', 'C ', 'AGRA ', 'UP ', 0),"
+                                      " (4, 'Jh', 'Hkkjr lsod ', 'D ', 'fnYyh ', 'fnYyh ', 0)"));
+    }
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    const Run run = kalvora(arguments, {}, environment);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(QString::fromUtf8(run.err), err);
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+// A find never makes a directory file where there is none.
+void TestCommands::findWithoutADirectoryFileFails()
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    const Run run = kalvora({QStringLiteral("find"), QStringLiteral("RAM")}, {}, environment);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.startsWith("kalvora find: there is no directory file at "), run.err.constData());
+    QVERIFY(!QFile::exists(home.filePath(QStringLiteral("kalvora/Kalvora.db"))));
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

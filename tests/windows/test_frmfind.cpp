@@ -5,7 +5,6 @@
 #include "data/Migrations.h"
 #include "ui/HindiFont.h"
 #include "ui/TextBox.h"
-#include "windows/DevanagariInput.h"
 #include "windows/FrmFind.h"
 
 #include <QCheckBox>
@@ -466,8 +465,6 @@ void TestFrmFind::readOnlyOlderFileSaysWhyNothingIsFound()
 
 void TestFrmFind::unicodeDevanagariFindsKrutiDev()
 {
-    if (!DevanagariInput::converts())
-        QSKIP("the Unicode to Kruti Dev 010 converter of the hindi library is not in the build yet");
     EntryWindow w([](TestDatabase& db) { db.addRecord({{"Id", 1}, {"Nm", "Hkkjr "}}); });
     w.click("CmdOpenFind");
     FrmFind* find = findWindow();

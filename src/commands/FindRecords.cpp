@@ -1,0 +1,98 @@
+#include "commands/FindRecords.h"
+
+#include "data/Connection.h"
+#include "data/DatabaseLocation.h"
+#include "data/Find.h"
+#include "data/Messages.h"
+#include "data/RecordError.h"
+#include "hindi/Conversion.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+const QCommandLineOption Hindi(
+    QStringLiteral("hindi"), QStringLiteral("Takes the words as Kruti Dev 010 text, letter case and all"));
+
+constexpr int NothingFound = 1;
+constexpr int Trouble = 2;
+
+// The small letters of the code page the Entry window types as capitals.
+bool typedAsCapital(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7) || u == 0x161 || u == 0x153 || u == 0x17E
+        || u == 0xFF;
+}
+
+QString asTyped(QString words, bool hindi)
+{
+    // Unicode Devanagari is looked for as the directory stores it.
+    if (std::any_of(words.cbegin(), words.cend(), [](QChar c) { return c.unicode() >= 0x900 && c.unicode() <= 0x97F; }))
+        return hindi::toKrutiDev(words).text;
+    if (!hindi) {
+        for (QChar& c : words) {
+            if (typedAsCapital(c))
+                c = c.toUpper();
+        }
+    }
+    return words;
+}
+
+} // namespace
+
+FindRecords::FindRecords()
+    : Command(QStringLiteral("find"), QStringLiteral("Lists the records that the words find"),
+        QStringLiteral("[--hindi] WORDS..."), {Hindi},
+        QStringLiteral("Every word must begin a word of the name, address, city, district or state, in any order;\n"
+                       "a word of digits the PIN, phone or mobile number, or be the serial number. Letters are\n"
+                       "put in capitals as the Entry window types them, unless --hindi; Unicode Devanagari is\n"
+                       "looked for as its Kruti Dev 010 text. Prints the records newest first, at most 200, one\n"
+                       "a line, tab-separated: serial number, salutation, name, city, state, mobile; the count\n"
+                       "on standard error. Exit status 0 when something was found, 1 when nothing, 2 when the\n"
+                       "directory file could not be read.\n\n"
+                       "Example: kalvora find ram jaipur"))
+{
+}
+
+int FindRecords::execute(const QCommandLineParser& parser, Streams& streams) const
+{
+    const QStringList words = Find::wordsOf(asTyped(parser.positionalArguments().join(u' '), parser.isSet(Hindi)));
+    if (words.isEmpty()) {
+        fail(streams, QStringLiteral("say what to find: kalvora find WORDS..."));
+        return Trouble;
+    }
+    // A find never makes a directory that is not there.
+    const QString path = DatabaseLocation::databasePath();
+    if (!QFileInfo(path).isFile()) {
+        print(streams.err, QStringLiteral("kalvora find: there is no directory file at %1\n").arg(path));
+        return Trouble;
+    }
+    Find::Result result;
+    try {
+        Connection connection;
+        try {
+            connection.open(path);
+        } catch (const RecordError& error) {
+            throw error.during(RecordError::Action::Open);
+        }
+        result = Find::run(connection, words);
+    } catch (const RecordError& error) {
+        print(streams.err,
+            QStringLiteral("kalvora find: %1\n").arg(Messages::failure(error).replace(u'\n', u' ').simplified()));
+        return Trouble;
+    }
+    for (const Find::Line& line : result.lines) {
+        print(streams.out,
+            QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+                .arg(line.serialNumber)
+                .arg(line.salutation, line.name, line.city, line.state, line.mobile));
+    }
+    print(streams.err, Find::totalText(result) + u'\n');
+    return result.lines.empty() ? NothingFound : EXIT_SUCCESS;
+}
