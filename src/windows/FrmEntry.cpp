@@ -219,18 +219,9 @@ void FrmEntry::CmdSearchUpdate_Click()
 // opens as Search / Update opens it.
 void FrmEntry::CmdOpenFind_Click()
 {
-    if (!m_findWindow) {
-        auto window = std::make_unique<FrmFind>([this](qint64 serialNumber) {
-            CmdSearchUpdate_Click();
-            if (m_searchWindow)
-                m_searchWindow->ShowRecord(serialNumber);
-        });
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        m_findWindow = window.release();
-        WindowLook::showBeside(*m_findWindow, *this);
-    } else {
-        m_findWindow->show();
-        m_findWindow->raise();
-    }
-    m_findWindow->activateWindow();
+    FrmFind::openOnce(m_findWindow, *this, [this](qint64 serialNumber) {
+        CmdSearchUpdate_Click();
+        if (m_searchWindow)
+            m_searchWindow->ShowRecord(serialNumber);
+    });
 }

@@ -22,6 +22,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -221,4 +222,18 @@ void FrmFind::ShowChosen()
     if (!chosen.isValid())
         return;
     m_showRecord(m_lines->serialNumberAt(chosen.row()));
+}
+
+void FrmFind::openOnce(QPointer<FrmFind>& window, QWidget& beside, std::function<void(qint64)> showRecord)
+{
+    if (!window) {
+        auto made = std::make_unique<FrmFind>(std::move(showRecord));
+        made->setAttribute(Qt::WA_DeleteOnClose);
+        window = made.release();
+        WindowLook::showBeside(*window, beside);
+    } else {
+        window->show();
+        window->raise();
+    }
+    window->activateWindow();
 }

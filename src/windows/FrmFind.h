@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -21,6 +22,9 @@ class FrmFind : public QWidget {
 public:
     // showRecord shows the record of a serial number in the Search and Update window.
     explicit FrmFind(std::function<void(qint64 serialNumber)> showRecord, QWidget* parent = nullptr);
+
+    // Opens the window of a window beside it, once: a second call only brings it to the front.
+    static void openOnce(QPointer<FrmFind>& window, QWidget& beside, std::function<void(qint64)> showRecord);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -337,19 +337,10 @@ void FrmSearchUpdate::ShowRecord(qint64 serialNumber)
 // Opens the Find window once; a record chosen there shows here.
 void FrmSearchUpdate::OpenFind()
 {
-    if (!m_findWindow) {
-        auto window = std::make_unique<FrmFind>([this](qint64 serialNumber) {
-            ShowRecord(serialNumber);
-            activateWindow();
-        });
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        m_findWindow = window.release();
-        WindowLook::showBeside(*m_findWindow, *this);
-    } else {
-        m_findWindow->show();
-        m_findWindow->raise();
-    }
-    m_findWindow->activateWindow();
+    FrmFind::openOnce(m_findWindow, *this, [this](qint64 serialNumber) {
+        ShowRecord(serialNumber);
+        activateWindow();
+    });
 }
 
 void FrmSearchUpdate::CmdNext_Click()
