@@ -27,7 +27,11 @@
 namespace {
 
 constexpr int ClientWidth = 9240;
-constexpr int ClientHeight = 5160;
+// With a row under Last Record for the buttons of the windows beyond this one and the Search window.
+constexpr int ClientHeight = 5700;
+constexpr int ToolRowTop = 5040;
+constexpr int ToolButtonWidth = 1260;
+constexpr int ToolButtonGap = 120;
 
 } // namespace
 
@@ -155,6 +159,17 @@ void FrmEntry::connectHandlers()
     connect(CmdOpenFind, &QPushButton::clicked, this, [this] { ui::runEvent([this] { CmdOpenFind_Click(); }); });
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] { ui::runEvent([this] { CmdOpenFind_Click(); }); });
+}
+
+QPushButton* FrmEntry::addToolButton(
+    const char* name, const QString& caption, const QKeySequence& key, int slot, std::function<void()> open)
+{
+    auto* button = WindowLook::place<QPushButton>(this, name, CmdSave->font(),
+        {2040 + slot * (ToolButtonWidth + ToolButtonGap), ToolRowTop, ToolButtonWidth, 480}, caption);
+    button->setToolTip(key.toString(QKeySequence::NativeText));
+    connect(button, &QPushButton::clicked, this, [open] { ui::runEvent(open); });
+    WindowLook::addKey(*this, key, std::move(open));
+    return button;
 }
 
 void FrmEntry::Form_Load()

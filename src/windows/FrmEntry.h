@@ -4,11 +4,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class FrmFind;
 class FrmSearchUpdate;
 class QLabel;
+class QKeySequence;
 class QPushButton;
 class SuggestionPopup;
 namespace ui {
@@ -40,6 +42,10 @@ private:
     void CbtMainMenu_Click();
     void CmdSearchUpdate_Click();
     void CmdOpenFind_Click();
+    // A button of the row under Last Record, which opens a window beyond these two, and its
+    // key; slot counts from the left. The button's tab stop is the caller's.
+    QPushButton* addToolButton(
+        const char* name, const QString& caption, const QKeySequence& key, int slot, std::function<void()> open);
 
     // Empty throughout: this window always works in the Latin mode.
     QString FontMode;

@@ -1,5 +1,6 @@
 #include "windows/WindowLook.h"
 
+#include "ui/Application.h"
 #include "ui/Font.h"
 
 #include <QEvent>
@@ -7,6 +8,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 
 #include <algorithm>
@@ -124,6 +126,12 @@ void WindowLook::showBeside(QWidget& window, QWidget& anchor)
         placement->setAnchor(anchor);
     window.setScreen(anchor.screen());
     window.show();
+}
+
+void WindowLook::addKey(QWidget& window, const QKeySequence& key, std::function<void()> run)
+{
+    auto* shortcut = new QShortcut(key, &window);
+    QObject::connect(shortcut, &QShortcut::activated, &window, [run = std::move(run)] { ui::runEvent(run); });
 }
 
 #include "WindowLook.moc"

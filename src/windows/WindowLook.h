@@ -3,10 +3,14 @@
 #include "ui/Twips.h"
 
 #include <QFont>
+#include <QKeySequence>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 // What both windows look like beyond their controls.
@@ -35,5 +39,26 @@ void showBeside(QWidget& window, QWidget& anchor);
 
 // A quiet gradient behind the controls, in place of a background picture.
 void paintBackground(QWidget& window);
+
+// A key of the window that runs run under the program's guard, wherever the focus is in it.
+void addKey(QWidget& window, const QKeySequence& key, std::function<void()> run);
+
+// The program's one window of the kind Window (made with args on first use), shown beside
+// anchor, or brought to the front when it is open already. Closing it deletes it.
+template <typename Window, typename... Args> Window& openOnce(QWidget& anchor, Args&&... args)
+{
+    static QPointer<Window> window;
+    if (!window) {
+        auto made = std::make_unique<Window>(std::forward<Args>(args)...);
+        made->setAttribute(Qt::WA_DeleteOnClose);
+        window = made.release();
+        showBeside(*window, anchor);
+    } else {
+        window->show();
+        window->raise();
+    }
+    window->activateWindow();
+    return *window;
+}
 
 } // namespace WindowLook
