@@ -165,8 +165,8 @@ void TestRecordScript::decidesByTheStoredRecord()
         QTest::mouseClick(search->findChild<QPushButton*>(QStringLiteral("CmdFind")), Qt::LeftButton);
         QTest::mouseClick(search->findChild<QPushButton*>(QStringLiteral("CmdUpdate")), Qt::LeftButton);
         stored = newestRecord(w.db);
-        // The update stores the Kruti Dev text of the salutation on the Latin record.
-        QCOMPARE(stored.value("Init").toString().trimmed(), QStringLiteral("Jh"));
+        // The update offers a Latin record the Latin salutations, and stores the one shown.
+        QCOMPARE(stored.value("Init").toString().trimmed(), QStringLiteral("MR."));
         QCOMPARE(stored.value("Nm").toString().trimmed(), texts.name.toUpper());
         break;
     }
