@@ -200,6 +200,18 @@ void FrmSearchUpdate::buildControls()
     label(browse, "Label9", QStringLiteral("City"), 120, 840, 720, captionFont);
     CmbCity = comboBox(browse, "CmbCity", 840, 780, 3480, hindiCaption);
     fillWithDesignItems(*CmbCity);
+    // A state or a city is drawn in the font of its own script, in the list and once chosen.
+    for (ui::ComboBox* list : {cmbState, CmbCity}) {
+        const QList<QFont> fonts = {hindiCaption, latinListFont()};
+        list->setItemDelegate(new ui::RowFontDelegate(
+            fonts,
+            [](const QModelIndex& index) -> qsizetype {
+                return RecordLook::isHindiText(index.data().toString()) ? 0 : 1;
+            },
+            list));
+        connect(list, &QComboBox::currentIndexChanged, list,
+            [list, fonts](int index) { list->setFont(fonts[RecordLook::isHindiText(list->itemText(index)) ? 0 : 1]); });
+    }
     List_month = new ui::ListBox(browse);
     List_month->setObjectName(QStringLiteral("List_month"));
     List_month->setFont(RecordLook::hindiLook(latinListFont()));
