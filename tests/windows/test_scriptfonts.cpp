@@ -11,6 +11,7 @@
 #include "windows/FrmFind.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
@@ -74,7 +75,7 @@ void fillMixed(TestDatabase& db)
 }
 
 // Each line's serial number and whether it is drawn in the Kruti Dev font; a Latin line must be
-// in the list's Latin font.
+// in the list's Latin font, and every line as tall as its font.
 QMap<qint64, bool> lineLooks(const QAbstractItemView& view, const std::function<qint64(int)>& serialNumberOf)
 {
     QMap<qint64, bool> looks;
@@ -84,6 +85,8 @@ QMap<qint64, bool> lineLooks(const QAbstractItemView& view, const std::function<
             && font.family() != view.window()->font().family())
             QTest::qFail(
                 qPrintable(QStringLiteral("line %1 is drawn in %2").arg(row).arg(font.family())), __FILE__, __LINE__);
+        if (view.visualRect(view.model()->index(row, 0)).height() < QFontMetrics(font).height())
+            QTest::qFail(qPrintable(QStringLiteral("line %1 is cut").arg(row)), __FILE__, __LINE__);
         looks.insert(serialNumberOf(row), isHindi(font));
     }
     return looks;
@@ -338,6 +341,12 @@ void TestScriptFonts::theLabelSwitchesTheShownRecord()
     w.click("CmdPrev");
     QCOMPARE(scriptShown(w), latinShown("MRS."));
     QVERIFY(w.dialogs.shown().isEmpty());
+    // Updated in the font switched to, it is shown so again, with the salutation of that list.
+    QTest::mouseClick(label, Qt::LeftButton);
+    w.click("CmdUpdate");
+    QCOMPARE(w.dialogs.last().text, QStringLiteral("Record Updated Sucesfully !!"));
+    QCOMPARE(scriptShown(w), hindiShown("Jherh"));
+    QCOMPARE(record(w.db, 2).value("Init").toString(), QStringLiteral("Jherh"));
 }
 
 void TestScriptFonts::anEmptyFormIsHindi_data()
