@@ -1,5 +1,6 @@
 #include "support/EntryWindow.h"
 #include "support/SearchWindow.h"
+#include "support/StoredScript.h"
 
 #include "hindi/RecordScript.h"
 #include "ui/TextBox.h"
@@ -55,12 +56,6 @@ template <typename Window> void typeInto(const OpenWindow<Window>& w, const Type
 QVariantMap newestRecord(TestDatabase& db)
 {
     return db.rows(QStringLiteral("SELECT * FROM MstReco ORDER BY Id DESC LIMIT 1")).value(0);
-}
-
-hindi::Script scriptOf(const QVariantMap& row)
-{
-    auto text = [&row](const char* column) { return row.value(QLatin1String(column)).toString(); };
-    return hindi::recordScript({text("Init"), text("Nm"), text("Addres"), text("City"), text("Dist"), text("State")});
 }
 
 } // namespace
@@ -181,7 +176,7 @@ void TestRecordScript::decidesByTheStoredRecord()
     }
     }
     QVERIFY(!stored.isEmpty());
-    QCOMPARE(scriptOf(stored), script);
+    QCOMPARE(storedScript(stored), script);
 }
 
 QTEST_MAIN(TestRecordScript)

@@ -1,5 +1,6 @@
 #include "support/FindWindow.h"
 #include "support/SearchWindow.h"
+#include "support/StoredScript.h"
 
 #include "hindi/RecordScript.h"
 #include "readers/ShownLists.h"
@@ -101,12 +102,6 @@ QMap<qint64, bool> browseLooks(const SearchWindow& w)
 QVariantMap record(TestDatabase& db, int serialNumber)
 {
     return db.rows(QStringLiteral("SELECT * FROM MstReco WHERE Id = ?"), {serialNumber}).value(0);
-}
-
-hindi::Script scriptOf(const QVariantMap& row)
-{
-    auto text = [&row](const char* column) { return row.value(QLatin1String(column)).toString(); };
-    return hindi::recordScript({text("Init"), text("Nm"), text("Addres"), text("City"), text("Dist"), text("State")});
 }
 
 } // namespace
@@ -378,7 +373,7 @@ void TestScriptFonts::anEmptyFormIsHindi()
         w.click("Comm_Save");
         const QVariantMap saved = record(w.db, 40001);
         QCOMPARE(saved.value("Init").toString(), QStringLiteral("MR."));
-        QCOMPARE(scriptOf(saved), hindi::Script::Latin);
+        QCOMPARE(storedScript(saved), hindi::Script::Latin);
     } else if (how == QLatin1String("next")) {
         w.click("CmdNext");
         QCOMPARE(w.dialogs.last().text, QStringLiteral("Record Not Found !"));
@@ -394,7 +389,7 @@ void TestScriptFonts::anEmptyFormIsHindi()
     w.click("Comm_Save");
     const QVariantMap saved = record(w.db, 40001 + (how == QLatin1String("save")));
     QCOMPARE(saved.value("Init").toString(), QStringLiteral("Jh"));
-    QCOMPARE(scriptOf(saved), hindi::Script::KrutiDev);
+    QCOMPARE(storedScript(saved), hindi::Script::KrutiDev);
 }
 
 void TestScriptFonts::updatingKeepsTheRecordsScript_data()
@@ -437,7 +432,7 @@ void TestScriptFonts::updatingKeepsTheRecordsScript()
         QCOMPARE(stored.value("InitId").toInt(), 1);
         QCOMPARE(stored.value("Nm").toString(), name + u' ');
         QCOMPARE(stored.value("City").toString(), city + u' ');
-        QCOMPARE(scriptOf(stored), script);
+        QCOMPARE(storedScript(stored), script);
         // Shown again as it was updated.
         QCOMPARE(boxesLook(w), look);
         QCOMPARE(w.box("TxtName")->text(), name + u' ');
