@@ -305,6 +305,7 @@ void FrmSearchUpdate::Form_Load()
     FontMode.clear();
     ApplyHindiFonts();
     m_hindiRecord = true;
+    LblScript->setText(QStringLiteral("Hindi"));
     Module1::OpenDatabase();
     offerSaving(true, false);
     ShowLastRecord();
@@ -327,10 +328,10 @@ void FrmSearchUpdate::ApplyHindiFonts()
 
 void FrmSearchUpdate::ShowScript(bool hindi)
 {
-    LblScript->setText(hindi ? QStringLiteral("Hindi") : QStringLiteral("Latin"));
     if (hindi == m_hindiRecord)
         return;
     m_hindiRecord = hindi;
+    LblScript->setText(hindi ? QStringLiteral("Hindi") : QStringLiteral("Latin"));
     const QFont boxFont = hindi ? RecordLook::hindiLook(latinBoxFont()) : latinBoxFont();
     for (const RecordFields::Field& field : RecordFields::standardFields()) {
         if (field.windows.testFlag(RecordFields::Search) && field.script == RecordFields::Script::KrutiDev
