@@ -176,9 +176,8 @@ void TestHindiWindows::findWindowListsKrutiDevRecordsInOurFont()
 // each line of the state's listing, and each record shown, in the font of its script.
 void TestHindiWindows::searchWindowShowsEachRecordInItsScript()
 {
-    EntryWindow entry([](TestDatabase& db) {
-        db.exec(QStringLiteral("INSERT INTO CateDonetion VALUES (1, 'lnL;', 11, 'vkthou')"));
-    });
+    EntryWindow entry(
+        [](TestDatabase& db) { db.exec(QStringLiteral("INSERT INTO CateDonetion VALUES (1, 'lnL;', 11, 'vkthou')")); });
     QVERIFY(entry.loaded);
     entry.chooseSalutation(1);
     const QStringList latin = {"RAM KUMAR", "12 MAIN ROAD", "NEW DELHI", "NEW DELHI", "DELHI", "110001", "9811000001"};
