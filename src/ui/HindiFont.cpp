@@ -12,7 +12,10 @@ namespace ui {
 bool registerHindiFont()
 {
     static const bool registered = [] {
-        const QDir fonts(dataDirectory() + QStringLiteral("/fonts"));
+        const QString data = dataDirectory();
+        if (data.isEmpty())
+            return false;
+        const QDir fonts(data + QStringLiteral("/fonts"));
         bool loaded = true;
         for (const char* name : {"KalvoraDeva-Regular.ttf", "KalvoraDeva-Bold.ttf"}) {
             const QString file = fonts.filePath(QString::fromLatin1(name));
