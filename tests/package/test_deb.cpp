@@ -1,6 +1,8 @@
 #include "package/InstalledFiles.h"
 #include "support/Program.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void dependsOnTheRuntimePackages_data();
     void dependsOnTheRuntimePackages();
     void holdsTheInstalledTreeUnderUsr();
+    void holdsNoPathOfTheBuild();
     void lintianFindsNoError();
 
 private:
@@ -121,6 +124,23 @@ void TestDeb::holdsTheInstalledTreeUnderUsr()
     }
     files.sort();
     QCOMPARE(files, installedFiles());
+}
+
+void TestDeb::holdsNoPathOfTheBuild()
+{
+    if (!KALVORA_RELEASE_BUILD)
+        QSKIP("a debugging build names its source files in its assertions and sanitizers");
+    QTemporaryDir tree;
+    output(QStringLiteral(KALVORA_DPKG_DEB), {QStringLiteral("--extract"), m_deb, tree.path()});
+    QDirIterator it(tree.path(), QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(it.hasNext());
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        for (const char* folder : {KALVORA_BUILD_DIR, KALVORA_SOURCE_DIR})
+            QVERIFY2(!bytes.contains(folder), qPrintable(file.fileName()));
+    }
 }
 
 void TestDeb::lintianFindsNoError()
