@@ -80,24 +80,32 @@ void TestDeb::controlFields()
 
 void TestDeb::dependsOnTheRuntimePackages_data()
 {
+    QTest::addColumn<QString>("relation");
     QTest::addColumn<QString>("package");
-    // The libraries the program links, and the Qt plugins it loads: SQLite's driver and the platforms.
+    // The libraries the program links, and the Qt plugins it loads: SQLite's driver, and X11's
+    // platform and the JPEG reader in libqt6gui6.
     for (const char* package : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6sql6",
-             "libsqlite3-0", "libqt6sql6-sqlite", "qt6-qpa-plugins"})
-        QTest::newRow(package) << package;
+             "libsqlite3-0", "libqt6sql6-sqlite"})
+        QTest::addRow("Depends %s", package) << "Depends" << package;
+    QTest::newRow("the fonts of the windows' metrics") << "Recommends"
+                                                       << "fonts-liberation2";
+    QTest::newRow("the Wayland platform") << "Recommends"
+                                          << "qt6-wayland";
 }
 
 void TestDeb::dependsOnTheRuntimePackages()
 {
+    QFETCH(QString, relation);
     QFETCH(QString, package);
-    QStringList depends;
-    for (const QString& dependency : field(QStringLiteral("Depends")).split(u','))
-        depends.append(dependency.section(u'(', 0, 0).trimmed());
-    QVERIFY2(depends.contains(package), qPrintable(depends.join(u' ')));
-    for (const QString& dependency : depends)
+    QStringList packages;
+    for (const QString& dependency : field(relation).split(u','))
+        packages.append(dependency.section(u'(', 0, 0).trimmed());
+    QVERIFY2(packages.contains(package), qPrintable(packages.join(u' ')));
+    for (const QString& dependency : packages)
         QVERIFY2(!dependency.endsWith(QStringLiteral("-dev")), qPrintable(dependency));
-    // A name dpkg knows: the package is installed here, where the program was built and run.
-    QCOMPARE(runProgram(QStringLiteral("dpkg-query"), {QStringLiteral("--show"), package}).exitCode, 0);
+    // A name dpkg knows: what the program needs is installed here, where it was built and run.
+    if (relation == QStringLiteral("Depends"))
+        QCOMPARE(runProgram(QStringLiteral("dpkg-query"), {QStringLiteral("--show"), package}).exitCode, 0);
 }
 
 void TestDeb::holdsTheInstalledTreeUnderUsr()
