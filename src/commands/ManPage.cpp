@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace Commands {
 
 namespace {
@@ -35,12 +37,18 @@ QString manPageCommands()
 {
     QString text;
     for (const std::unique_ptr<Command>& command : all()) {
-        text += QStringLiteral(".SS \"%1\"\n")
-                    .arg(roff(QStringLiteral("kalvora %1 %2").arg(command->name(), command->usage())));
+        const QString heading = QStringLiteral("kalvora %1 %2").arg(command->name(), command->usage());
+        text += QStringLiteral(".SS \"%1\"\n").arg(roff(heading).replace(u'"', QStringLiteral("\\(dq")));
         text += roff(command->description()) + QStringLiteral(".\n");
-        // The details' paragraphs are kept; their lines are filled to the reader's width.
-        for (const QString& paragraph : command->details().split(QStringLiteral("\n\n"), Qt::SkipEmptyParts))
-            text += QStringLiteral(".PP\n") + roff(paragraph) + u'\n';
+        // The details' paragraphs are kept, their lines filled to the reader's width; a paragraph
+        // indented in --help (a table, an example) keeps its lines.
+        for (const QString& paragraph : command->details().split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+            const QStringList lines = paragraph.split(u'\n');
+            if (std::all_of(lines.cbegin(), lines.cend(), [](const QString& line) { return line.startsWith(u' '); }))
+                text += QStringLiteral(".PP\n.nf\n") + roff(paragraph) + QStringLiteral("\n.fi\n");
+            else
+                text += QStringLiteral(".PP\n") + roff(paragraph) + u'\n';
+        }
         for (const QCommandLineOption& option : command->options())
             text += QStringLiteral(".TP\n.B %1\n%2\n")
                         .arg(roff(Command::optionNames(option)), roff(option.description()));
