@@ -244,35 +244,29 @@ QString TestInstall::renderedManPage() const
 
 void TestInstall::manPageDescribesEveryCommandOfHelp()
 {
-    const QString page = renderedManPage();
-    const QStringList section = manSection(page, QStringLiteral("COMMANDS"));
-    // Each command's heading, at the indent of a subsection.
-    QStringList headings;
-    for (const QString& line : section) {
+    // Each command's heading, at the indent of a subsection, and the text under it.
+    QList<std::pair<QString, QString>> manCommands;
+    for (const QString& line : manSection(renderedManPage(), QStringLiteral("COMMANDS"))) {
         if (line.startsWith(QStringLiteral("   ")) && !line.at(3).isSpace())
-            headings.append(simplified(line));
+            manCommands.append({simplified(line), QString()});
+        else if (!manCommands.isEmpty())
+            manCommands.last().second += u' ' + line;
     }
 
     const QList<std::pair<QString, QString>> commands
         = helpTable(QString::fromUtf8(installedKalvora({QStringLiteral("--help")}).out), QStringLiteral("Commands:"));
     QVERIFY(!commands.isEmpty());
-    QCOMPARE(headings.size(), commands.size());
+    QCOMPARE(manCommands.size(), commands.size());
     for (qsizetype i = 0; i < commands.size(); ++i) {
         const auto& [name, description] = commands[i];
         const QString help = QString::fromUtf8(installedKalvora({name, QStringLiteral("--help")}).out);
-        const QString usage = help.section(u'\n', 0, 0).remove(QStringLiteral("Usage: "));
-        QCOMPARE(headings[i], usage);
-
-        // The text under the heading, up to the next.
-        const qsizetype start = section.indexOf(section.filter(QRegularExpression(QStringLiteral("^   \\S"))).at(i));
-        QStringList body;
-        for (qsizetype line = start + 1;
-             line < section.size() && !section[line].startsWith(QStringLiteral("   kalvora ")); ++line)
-            body.append(section[line]);
-        const QString text = simplified(body.join(u' '));
+        QCOMPARE(manCommands[i].first, help.section(u'\n', 0, 0).remove(QStringLiteral("Usage: ")));
+        const QString text = simplified(manCommands[i].second);
         QVERIFY2(text.startsWith(description + u'.'), qPrintable(name));
         // The details, paragraph by paragraph, as the command's help gives them.
-        const QString details = help.section(QStringLiteral("\n\n"), 2).section(QStringLiteral("\n\nOptions:\n"), 0, 0);
+        QString details = help.section(QStringLiteral("\n\n"), 2);
+        details.truncate(
+            details.startsWith(QStringLiteral("Options:\n")) ? 0 : details.indexOf(QStringLiteral("\n\nOptions:\n")));
         for (const QString& paragraph : details.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts))
             QVERIFY2(text.contains(simplified(paragraph)), qPrintable(name + QStringLiteral(": ") + paragraph));
         for (const auto& [names, optionDescription] : helpTable(help, QStringLiteral("Options:")))
