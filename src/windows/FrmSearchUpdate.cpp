@@ -355,7 +355,9 @@ void FrmSearchUpdate::LblScript_Click()
 
 void FrmSearchUpdate::ShowLastRecord()
 {
-    RecordForm::ShowLastRecord(*TxtLast);
+    // The newest record in the font of its script, as a record shown in the boxes is.
+    if (const std::optional<bool> hindi = RecordForm::ShowLastRecord(*TxtLast))
+        TxtLast->setFont(*hindi ? RecordLook::hindiLook(latinBoxFont()) : latinBoxFont());
 }
 
 void FrmSearchUpdate::cmbCategory1_Click()

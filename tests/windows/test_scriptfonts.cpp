@@ -124,6 +124,7 @@ private Q_SLOTS:
     void theLabelSwitchesTheShownRecord();
     void anEmptyFormIsHindi_data();
     void anEmptyFormIsHindi();
+    void theNewestRecordIsDrawnInItsFont();
     void updatingKeepsTheRecordsScript_data();
     void updatingKeepsTheRecordsScript();
 };
@@ -390,6 +391,20 @@ void TestScriptFonts::anEmptyFormIsHindi()
     const QVariantMap saved = record(w.db, 40001 + (how == QLatin1String("save")));
     QCOMPARE(saved.value("Init").toString(), QStringLiteral("Jh"));
     QCOMPARE(storedScript(saved), hindi::Script::KrutiDev);
+}
+
+void TestScriptFonts::theNewestRecordIsDrawnInItsFont()
+{
+    SearchWindow w(fillMixed);
+    const auto* last = w.box("TxtLast");
+    QCOMPARE(last->text(), QStringLiteral("40000  BIG "));
+    QCOMPARE(last->font().family(), QStringLiteral("Times New Roman"));
+    w.choose("CmbInit", 1);
+    for (const char* name : {"TxtName", "TxtAdd", "TxtCity"})
+        w.type(name, QStringLiteral("jke"));
+    w.click("Comm_Save");
+    QCOMPARE(last->text(), QStringLiteral("40001  jke "));
+    QVERIFY(isHindi(last->font()));
 }
 
 void TestScriptFonts::updatingKeepsTheRecordsScript_data()
