@@ -209,6 +209,10 @@ void Connection::upgrade(Migrations::Observer* observer)
                 throw RecordError(SqlError::ReadOnly,
                     QStringLiteral("the file must be upgraded for this version of Kalvora, but it is read-only"));
         }
+        for (const Migrations::Migration* migration : pending) {
+            for (const QString& statement : migration->readingStandIn)
+                run(statement);
+        }
         return;
     }
 
