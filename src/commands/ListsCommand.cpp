@@ -22,8 +22,7 @@ namespace {
 
 const QCommandLineOption Import(QStringList{QStringLiteral("import")},
     QStringLiteral("Adds the entries of a CSV file: type, Latin text, Hindi text"), QStringLiteral("FILE.csv"));
-const QCommandLineOption AsCsv(
-    QStringLiteral("csv"), QStringLiteral("Prints the lists as a file that --import reads"));
+const QCommandLineOption AsCsv(QStringLiteral("csv"), QStringLiteral("Prints the lists as a file that --import reads"));
 
 QString unicodeOf(const QString& kruti)
 {
@@ -60,7 +59,8 @@ struct Opened {
 } // namespace
 
 ListsCommand::ListsCommand()
-    : Command(QStringLiteral("lists"), QStringLiteral("Prints the salutations and categories, or adds some from a file"),
+    : Command(QStringLiteral("lists"),
+        QStringLiteral("Prints the salutations and categories, or adds some from a file"),
         QStringLiteral("[--csv | --import FILE.csv]"), {AsCsv, Import},
         QStringLiteral(
             "Prints the salutations (number, Latin text, Hindi text, the Hindi as Unicode) in the order the\n"
@@ -114,8 +114,8 @@ int ListsCommand::print(Streams& streams, bool csv) const
 
     QString text;
     if (csv) {
-        text += Csv::line({QStringLiteral("type"), QStringLiteral("latin"), QStringLiteral("hindi"),
-            QStringLiteral("category")});
+        text += Csv::line(
+            {QStringLiteral("type"), QStringLiteral("latin"), QStringLiteral("hindi"), QStringLiteral("category")});
         for (const Lists::Salutation& s : salutations)
             text += Csv::line({QStringLiteral("salutation"), s.latin, s.hindi});
         for (const Lists::Category& c : categories) {
@@ -158,11 +158,10 @@ int ListsCommand::import(Streams& streams, const QString& file) const
     QString category; // of the nearest category row above
     for (const Csv::Row& row : read.rows) {
         const QStringList& f = row.fields;
-        if (&row == &read.rows.front() && f.value(0).trimmed().compare(QStringLiteral("type"), Qt::CaseInsensitive) == 0)
+        if (&row == &read.rows.front()
+            && f.value(0).trimmed().compare(QStringLiteral("type"), Qt::CaseInsensitive) == 0)
             continue;
-        auto refuse = [&](const QString& why) {
-            refusals.emplace_back(row.line, why);
-        };
+        auto refuse = [&](const QString& why) { refusals.emplace_back(row.line, why); };
         const std::optional<Lists::Kind> kind = kindNamed(f.value(0));
         if (!kind) {
             refuse(QStringLiteral("'%1' is no type: salutation, category or subcategory").arg(f.value(0).trimmed()));
@@ -222,9 +221,12 @@ int ListsCommand::import(Streams& streams, const QString& file) const
         }
         ++count;
         const QString text = entry.kind == Lists::Kind::Salutation
-            ? QStringLiteral("salutation %1\t%2\t%3").arg(*added[i].id).arg(entry.latin.trimmed().toUpper(), entry.hindi)
+            ? QStringLiteral("salutation %1\t%2\t%3")
+                  .arg(*added[i].id)
+                  .arg(entry.latin.trimmed().toUpper(), entry.hindi)
             : QStringLiteral("%1 %2\t%3")
-                  .arg(entry.kind == Lists::Kind::Category ? QStringLiteral("category") : QStringLiteral("sub-category"))
+                  .arg(
+                      entry.kind == Lists::Kind::Category ? QStringLiteral("category") : QStringLiteral("sub-category"))
                   .arg(*added[i].id)
                   .arg(entry.hindi);
         Command::print(streams.out, QStringLiteral("added %1\n").arg(text));
@@ -232,7 +234,8 @@ int ListsCommand::import(Streams& streams, const QString& file) const
     // The refusals in the order of the file's lines.
     std::stable_sort(refusals.begin(), refusals.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [line, why] : refusals)
-        Command::print(streams.err, QStringLiteral("kalvora lists: %1, line %2: %3\n").arg(QFileInfo(file).fileName()).arg(line).arg(why));
+        Command::print(streams.err,
+            QStringLiteral("kalvora lists: %1, line %2: %3\n").arg(QFileInfo(file).fileName()).arg(line).arg(why));
     Command::print(streams.err, QStringLiteral("%1 added, %2 left out\n").arg(count).arg(refusals.size()));
     return refusals.empty() ? EXIT_SUCCESS : ExitIncomplete;
 }

@@ -186,8 +186,8 @@ qint32 insertCategory(Connection& connection, const QString& typed)
         used.insert(c.id);
     const qint32 id = nextNumber(used);
     // A category without sub-categories is a row of its own, its sub-category empty.
-    connection.write(QStringLiteral("INSERT INTO CateDonetion (Id, Descri, Id2, Descri2) VALUES (?, ?, NULL, NULL)"),
-        {id, text});
+    connection.write(
+        QStringLiteral("INSERT INTO CateDonetion (Id, Descri, Id2, Descri2) VALUES (?, ?, NULL, NULL)"), {id, text});
     return id;
 }
 
@@ -261,8 +261,8 @@ void removeCategory(Connection& connection, qint32 id, std::optional<qint32> mov
                 }
             }
         }
-        connection.write(
-            QStringLiteral("UPDATE MstReco SET CategoryId1 = ?, CategoryId2 = 0 WHERE CategoryId1 = ?"), {target->id, id});
+        connection.write(QStringLiteral("UPDATE MstReco SET CategoryId1 = ?, CategoryId2 = 0 WHERE CategoryId1 = ?"),
+            {target->id, id});
     }
     connection.write(QStringLiteral("DELETE FROM CateDonetion WHERE Id = ?"), {id});
 }
@@ -278,8 +278,7 @@ void removeSubCategory(Connection& connection, qint32 categoryId, qint32 id, std
     } else {
         if (*moveTo == id || !findSubCategory(category, *moveTo))
             throw Refused(QStringLiteral("Choose another sub-category of this category to move the records to."));
-        connection.write(
-            QStringLiteral("UPDATE MstReco SET CategoryId2 = ? WHERE CategoryId1 = ? AND CategoryId2 = ?"),
+        connection.write(QStringLiteral("UPDATE MstReco SET CategoryId2 = ? WHERE CategoryId1 = ? AND CategoryId2 = ?"),
             {*moveTo, categoryId, id});
     }
     // The last sub-category leaves its category's row behind, without one.

@@ -54,14 +54,14 @@ Query Queries::salutationRows()
 
 Query Queries::categories()
 {
-    return Query::select(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion ORDER BY Id"));
+    return Query::select(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion"));
 }
 
 // A category's row without a sub-category (Id2 empty) only keeps the category.
 Query Queries::subCategories(const QString& category)
 {
     return Query::select(QStringLiteral("SELECT DISTINCT Descri2 AS Name, Id2 AS Id FROM CateDonetion"
-                                        " WHERE Descri = ? AND Id2 IS NOT NULL AND Id2 <> 0 ORDER BY Id2"),
+                                        " WHERE Descri = ? AND Id2 IS NOT NULL AND Id2 <> 0"),
         {category});
 }
 

@@ -47,6 +47,7 @@ private:
     void ApplyHindiFonts();
     void ShowLastRecord();
     void cmbCategory1_Click();
+    void RefillLists();
     void CmdBack1_Click();
 
     void CmdFind_Click();

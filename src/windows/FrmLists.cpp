@@ -1,0 +1,518 @@
+#include "windows/FrmLists.h"
+
+#include "data/Connection.h"
+#include "data/DatabaseLocation.h"
+#include "data/Queries.h"
+#include "data/RecordError.h"
+#include "data/SqlError.h"
+#include "hindi/Conversion.h"
+#include "module1/Module1.h"
+#include "windows/EntryKeyRules.h"
+#include "windows/FontModes.h"
+
+#include "ui/Application.h"
+#include "ui/ComboBox.h"
+#include "ui/Font.h"
+#include "ui/MessageBox.h"
+#include "ui/Progress.h"
+#include "ui/TextBox.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QFont& hindiFont()
+{
+    static const QFont font = ui::font(FontModes::Hindi, 12);
+    return font;
+}
+
+QString unicodeOf(const QString& kruti)
+{
+    return hindi::toUnicode(kruti).text;
+}
+
+// A list of entries, one line each, the Hindi columns in the Kruti Dev font.
+QTreeWidget* entryList(const char* name, const QStringList& headings, QWidget* parent)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setHeaderLabels(headings);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    return list;
+}
+
+QTreeWidgetItem* addLine(QTreeWidget& list, qint32 id, const QStringList& texts, const QList<int>& hindiColumns)
+{
+    auto* item = new QTreeWidgetItem(&list, texts);
+    item->setData(0, Qt::UserRole, id);
+    for (const int column : hindiColumns)
+        item->setFont(column, hindiFont());
+    return item;
+}
+
+std::optional<qint32> chosenIn(const QTreeWidget& list)
+{
+    const QTreeWidgetItem* item = list.currentItem();
+    if (!item || !item->isSelected())
+        return std::nullopt;
+    return item->data(0, Qt::UserRole).toInt();
+}
+
+void choose(QTreeWidget& list, std::optional<qint32> id)
+{
+    for (int i = 0; id && i < list.topLevelItemCount(); ++i) {
+        if (list.topLevelItem(i)->data(0, Qt::UserRole).toInt() == *id) {
+            list.setCurrentItem(list.topLevelItem(i));
+            return;
+        }
+    }
+    list.setCurrentItem(nullptr);
+    list.clearSelection();
+}
+
+ui::TextBox* textBox(const char* name, QWidget* parent, const QFont& font)
+{
+    auto* box = new ui::TextBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFont(font);
+    box->setMaxLength(50);
+    return box;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* pushButton = new QPushButton(caption, parent);
+    pushButton->setObjectName(QString::fromLatin1(name));
+    return pushButton;
+}
+
+QLabel* preview(const char* name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setMinimumWidth(160);
+    return label;
+}
+
+ui::ComboBox* moveToList(const char* name, QWidget* parent, const QFont& font)
+{
+    auto* list = new ui::ComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setFont(font);
+    list->setMinimumWidth(160);
+    return list;
+}
+
+// A box, its Unicode preview and its buttons, with the list that records move to on removal.
+QGroupBox* editor(const QString& title, QTreeWidget* list, const QList<std::pair<QString, QWidget*>>& fields,
+    const QList<QPushButton*>& buttons, ui::ComboBox* moveTo, QWidget* parent)
+{
+    auto* group = new QGroupBox(title, parent);
+    auto* layout = new QGridLayout(group);
+    layout->addWidget(list, 0, 0, 1, 2);
+    int row = 1;
+    for (const auto& [caption, field] : fields) {
+        layout->addWidget(new QLabel(caption, group), row, 0);
+        layout->addWidget(field, row++, 1);
+    }
+    auto* row1 = new QHBoxLayout;
+    for (QPushButton* b : buttons)
+        row1->addWidget(b);
+    row1->addStretch();
+    layout->addLayout(row1, row++, 0, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Records of a removed entry move to:"), group), row, 0);
+    layout->addWidget(moveTo, row, 1);
+    return group;
+}
+
+} // namespace
+
+FrmLists::FrmLists(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmLists"));
+    setWindowTitle(QStringLiteral("Lists"));
+    setWindowFlags(Qt::Window);
+    buildControls();
+    connectHandlers();
+    resize(640, 560);
+}
+
+void FrmLists::buildControls()
+{
+    const QFont latinBox = ui::font(QStringLiteral("Times New Roman"), 9.75);
+    TabLists = new QTabWidget(this);
+    TabLists->setObjectName(QStringLiteral("TabLists"));
+
+    auto* salutationsTab = new QWidget(TabLists);
+    salutationsTab->setObjectName(QStringLiteral("TabSalutations"));
+    LstSalutations = entryList("LstSalutations",
+        {QStringLiteral("Latin"), QStringLiteral("Hindi"), QStringLiteral("Hindi (Unicode)")}, salutationsTab);
+    TxtLatin = textBox("TxtLatin", salutationsTab, latinBox);
+    TxtHindi = textBox("TxtHindi", salutationsTab, hindiFont());
+    LabHindiUnicode = preview("LabHindiUnicode", salutationsTab);
+    auto* hindiRow = new QWidget(salutationsTab);
+    auto* hindiLayout = new QHBoxLayout(hindiRow);
+    hindiLayout->setContentsMargins(0, 0, 0, 0);
+    hindiLayout->addWidget(TxtHindi);
+    hindiLayout->addWidget(LabHindiUnicode);
+    CmdAddSalutation = button("CmdAddSalutation", QStringLiteral("&Add"), salutationsTab);
+    CmdChangeSalutation = button("CmdChangeSalutation", QStringLiteral("&Change"), salutationsTab);
+    CmdRemoveSalutation = button("CmdRemoveSalutation", QStringLiteral("&Remove"), salutationsTab);
+    CmdSalutationUp = button("CmdSalutationUp", QStringLiteral("Move &up"), salutationsTab);
+    CmdSalutationDown = button("CmdSalutationDown", QStringLiteral("Move &down"), salutationsTab);
+    CmbMoveSalutation = moveToList("CmbMoveSalutation", salutationsTab, latinBox);
+    auto* salutationsLayout = new QVBoxLayout(salutationsTab);
+    salutationsLayout->addWidget(editor(QStringLiteral("Salutations, in the order the lists show them"), LstSalutations,
+        {{QStringLiteral("Latin"), TxtLatin}, {QStringLiteral("Hindi (Kruti Dev)"), hindiRow}},
+        {CmdAddSalutation, CmdChangeSalutation, CmdRemoveSalutation, CmdSalutationUp, CmdSalutationDown},
+        CmbMoveSalutation, salutationsTab));
+    TabLists->addTab(salutationsTab, QStringLiteral("&Salutations"));
+
+    auto* categoriesTab = new QWidget(TabLists);
+    categoriesTab->setObjectName(QStringLiteral("TabCategories"));
+    LstCategories = entryList(
+        "LstCategories", {QStringLiteral("Category (Kruti Dev)"), QStringLiteral("Unicode")}, categoriesTab);
+    TxtCategory = textBox("TxtCategory", categoriesTab, hindiFont());
+    LabCategoryUnicode = preview("LabCategoryUnicode", categoriesTab);
+    auto* categoryRow = new QWidget(categoriesTab);
+    auto* categoryLayout = new QHBoxLayout(categoryRow);
+    categoryLayout->setContentsMargins(0, 0, 0, 0);
+    categoryLayout->addWidget(TxtCategory);
+    categoryLayout->addWidget(LabCategoryUnicode);
+    CmdAddCategory = button("CmdAddCategory", QStringLiteral("Add"), categoriesTab);
+    CmdRenameCategory = button("CmdRenameCategory", QStringLiteral("Rename"), categoriesTab);
+    CmdRemoveCategory = button("CmdRemoveCategory", QStringLiteral("Remove"), categoriesTab);
+    CmbMoveCategory = moveToList("CmbMoveCategory", categoriesTab, hindiFont());
+
+    LstSubCategories = entryList(
+        "LstSubCategories", {QStringLiteral("Sub-category (Kruti Dev)"), QStringLiteral("Unicode")}, categoriesTab);
+    TxtSubCategory = textBox("TxtSubCategory", categoriesTab, hindiFont());
+    LabSubCategoryUnicode = preview("LabSubCategoryUnicode", categoriesTab);
+    auto* subRow = new QWidget(categoriesTab);
+    auto* subLayout = new QHBoxLayout(subRow);
+    subLayout->setContentsMargins(0, 0, 0, 0);
+    subLayout->addWidget(TxtSubCategory);
+    subLayout->addWidget(LabSubCategoryUnicode);
+    CmdAddSubCategory = button("CmdAddSubCategory", QStringLiteral("Add"), categoriesTab);
+    CmdRenameSubCategory = button("CmdRenameSubCategory", QStringLiteral("Rename"), categoriesTab);
+    CmdRemoveSubCategory = button("CmdRemoveSubCategory", QStringLiteral("Remove"), categoriesTab);
+    CmbMoveSubCategory = moveToList("CmbMoveSubCategory", categoriesTab, hindiFont());
+
+    auto* categoriesLayout = new QHBoxLayout(categoriesTab);
+    categoriesLayout->addWidget(
+        editor(QStringLiteral("Categories"), LstCategories, {{QStringLiteral("Text"), categoryRow}},
+            {CmdAddCategory, CmdRenameCategory, CmdRemoveCategory}, CmbMoveCategory, categoriesTab));
+    categoriesLayout->addWidget(editor(QStringLiteral("Sub-categories of the chosen category"), LstSubCategories,
+        {{QStringLiteral("Text"), subRow}}, {CmdAddSubCategory, CmdRenameSubCategory, CmdRemoveSubCategory},
+        CmbMoveSubCategory, categoriesTab));
+    TabLists->addTab(categoriesTab, QStringLiteral("Ca&tegories"));
+
+    CmdClose = button("CmdClose", QStringLiteral("Close"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(TabLists);
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(CmdClose);
+    layout->addLayout(closeRow);
+}
+
+void FrmLists::connectHandlers()
+{
+    // Typed as the Entry window types its Latin texts.
+    TxtLatin->keys().keyPress = [](int code) { return EntryKeyRules::Capitals(code, QString()); };
+    for (auto [box, label] : {std::pair{TxtHindi, LabHindiUnicode}, std::pair{TxtCategory, LabCategoryUnicode},
+             std::pair{TxtSubCategory, LabSubCategoryUnicode}}) {
+        connect(box, &QLineEdit::textChanged, label, [box, label] { label->setText(unicodeOf(krutiDevOf(*box))); });
+    }
+    auto onClick = [this](QPushButton* b, std::function<void()> handler) {
+        connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { ui::runEvent(handler); });
+    };
+    onClick(CmdAddSalutation, [this] { CmdAddSalutation_Click(); });
+    onClick(CmdChangeSalutation, [this] { CmdChangeSalutation_Click(); });
+    onClick(CmdRemoveSalutation, [this] { CmdRemoveSalutation_Click(); });
+    onClick(CmdSalutationUp, [this] { MoveSalutation(-1); });
+    onClick(CmdSalutationDown, [this] { MoveSalutation(+1); });
+    onClick(CmdAddCategory, [this] { CmdAddCategory_Click(); });
+    onClick(CmdRenameCategory, [this] { CmdRenameCategory_Click(); });
+    onClick(CmdRemoveCategory, [this] { CmdRemoveCategory_Click(); });
+    onClick(CmdAddSubCategory, [this] { CmdAddSubCategory_Click(); });
+    onClick(CmdRenameSubCategory, [this] { CmdRenameSubCategory_Click(); });
+    onClick(CmdRemoveSubCategory, [this] { CmdRemoveSubCategory_Click(); });
+    onClick(CmdClose, [this] { close(); });
+    connect(LstSalutations, &QTreeWidget::itemSelectionChanged, this,
+        [this] { ui::runEvent([this] { ShowSalutation(); }); });
+    connect(
+        LstCategories, &QTreeWidget::itemSelectionChanged, this, [this] { ui::runEvent([this] { ShowCategory(); }); });
+    connect(LstSubCategories, &QTreeWidget::itemSelectionChanged, this,
+        [this] { ui::runEvent([this] { ShowSubCategory(); }); });
+    // A change made here, or by a removal on its own thread, shows at once.
+    connect(&Lists::notifier(), &Lists::Notifier::changed, this, [this] { ui::runEvent([this] { Refresh(); }); });
+}
+
+void FrmLists::Form_Load()
+{
+    Module1::OpenDatabase();
+    Refresh();
+}
+
+QString FrmLists::krutiDevOf(const ui::TextBox& box)
+{
+    return hindi::asKrutiDev(box.text()).text;
+}
+
+std::optional<qint32> FrmLists::chosenSalutation() const
+{
+    return chosenIn(*LstSalutations);
+}
+
+std::optional<qint32> FrmLists::chosenCategory() const
+{
+    return chosenIn(*LstCategories);
+}
+
+std::optional<qint32> FrmLists::chosenSubCategory() const
+{
+    return chosenIn(*LstSubCategories);
+}
+
+void FrmLists::Refresh()
+{
+    if (!Module1::DbConnection().isOpen())
+        return;
+    Connection& connection = Module1::DbConnection();
+    const std::optional<qint32> salutation = chosenSalutation();
+    const std::optional<qint32> category = chosenCategory();
+    const std::optional<qint32> subCategory = chosenSubCategory();
+    m_salutations = Lists::salutations(connection);
+    m_categories = Lists::categories(connection);
+
+    {
+        const QSignalBlocker quiet(LstSalutations);
+        LstSalutations->clear();
+        for (const Lists::Salutation& s : m_salutations)
+            addLine(*LstSalutations, s.id, {s.latin, s.hindi, unicodeOf(s.hindi)}, {1});
+        choose(*LstSalutations, salutation);
+    }
+    {
+        const QSignalBlocker quiet(LstCategories);
+        LstCategories->clear();
+        for (const Lists::Category& c : m_categories)
+            addLine(*LstCategories, c.id, {c.text, unicodeOf(c.text)}, {0});
+        choose(*LstCategories, category);
+    }
+    Module1::RefillCombo(*CmbMoveSalutation, Queries::latinSalutations(), FontModes::LatinPrompt);
+    Module1::RefillCombo(*CmbMoveCategory, Queries::categories(), FontModes::HindiPrompt);
+    ShowCategory();
+    {
+        const QSignalBlocker quiet(LstSubCategories);
+        choose(*LstSubCategories, subCategory);
+    }
+    enableChanges();
+}
+
+void FrmLists::ShowSalutation()
+{
+    if (const std::optional<qint32> id = chosenSalutation()) {
+        for (const Lists::Salutation& s : m_salutations) {
+            if (s.id == *id) {
+                TxtLatin->setText(s.latin);
+                TxtHindi->setText(s.hindi);
+            }
+        }
+    }
+    enableChanges();
+}
+
+// The chosen category's sub-categories, and those that its records may move to.
+void FrmLists::ShowCategory()
+{
+    const QSignalBlocker quiet(LstSubCategories);
+    LstSubCategories->clear();
+    CmbMoveSubCategory->setItems({{FontModes::HindiPrompt, 0}});
+    CmbMoveSubCategory->setListIndex(0);
+    if (const std::optional<qint32> id = chosenCategory()) {
+        for (const Lists::Category& c : m_categories) {
+            if (c.id != *id)
+                continue;
+            TxtCategory->setText(c.text);
+            std::vector<std::pair<QString, qint32>> moveTo{{FontModes::HindiPrompt, 0}};
+            for (const Lists::SubCategory& sub : c.subCategories) {
+                addLine(*LstSubCategories, sub.id, {sub.text, unicodeOf(sub.text)}, {0});
+                moveTo.emplace_back(sub.text, sub.id);
+            }
+            CmbMoveSubCategory->setItems(moveTo);
+            CmbMoveSubCategory->setListIndex(0);
+        }
+    }
+    enableChanges();
+}
+
+void FrmLists::ShowSubCategory()
+{
+    if (const std::optional<qint32> id = chosenSubCategory()) {
+        for (int i = 0; i < LstSubCategories->topLevelItemCount(); ++i) {
+            if (LstSubCategories->topLevelItem(i)->data(0, Qt::UserRole).toInt() == *id)
+                TxtSubCategory->setText(LstSubCategories->topLevelItem(i)->text(0));
+        }
+    }
+    enableChanges();
+}
+
+// A file that may only be read takes no change; a change to an entry needs one chosen.
+void FrmLists::enableChanges()
+{
+    const bool canWrite = Module1::CanWrite();
+    const bool salutation = canWrite && chosenSalutation();
+    const bool category = canWrite && chosenCategory();
+    const bool subCategory = category && chosenSubCategory();
+    CmdAddSalutation->setEnabled(canWrite);
+    CmdChangeSalutation->setEnabled(salutation);
+    CmdRemoveSalutation->setEnabled(salutation);
+    CmdSalutationUp->setEnabled(salutation);
+    CmdSalutationDown->setEnabled(salutation);
+    CmdAddCategory->setEnabled(canWrite);
+    CmdRenameCategory->setEnabled(category);
+    CmdRemoveCategory->setEnabled(category);
+    CmdAddSubCategory->setEnabled(category);
+    CmdRenameSubCategory->setEnabled(subCategory);
+    CmdRemoveSubCategory->setEnabled(subCategory);
+}
+
+bool FrmLists::change(const std::function<void()>& write)
+{
+    try {
+        return Module1::WriteOrExplain(QStringLiteral("The lists were not changed"), write);
+    } catch (const Lists::Refused& refused) {
+        ui::showMessage({.text = refused.text(), .icon = ui::Icon::Exclamation});
+        return false;
+    }
+}
+
+void FrmLists::CmdAddSalutation_Click()
+{
+    qint32 id = 0;
+    if (change([&] { id = Lists::addSalutation(Module1::DbConnection(), TxtLatin->text(), krutiDevOf(*TxtHindi)); }))
+        choose(*LstSalutations, id);
+    else
+        TxtLatin->setFocus();
+}
+
+void FrmLists::CmdChangeSalutation_Click()
+{
+    if (const std::optional<qint32> id = chosenSalutation()) {
+        change([&] { Lists::changeSalutation(Module1::DbConnection(), *id, TxtLatin->text(), krutiDevOf(*TxtHindi)); });
+    }
+}
+
+void FrmLists::MoveSalutation(int places)
+{
+    if (const std::optional<qint32> id = chosenSalutation())
+        change([&] { Lists::moveSalutation(Module1::DbConnection(), *id, places); });
+}
+
+void FrmLists::CmdRemoveSalutation_Click()
+{
+    if (const std::optional<qint32> id = chosenSalutation())
+        removeEntry(Lists::Kind::Salutation, LstSalutations->currentItem()->text(0), *id, *CmbMoveSalutation);
+}
+
+void FrmLists::CmdAddCategory_Click()
+{
+    qint32 id = 0;
+    if (change([&] { id = Lists::addCategory(Module1::DbConnection(), krutiDevOf(*TxtCategory)); })) {
+        choose(*LstCategories, id);
+        TxtSubCategory->setFocus();
+    } else {
+        TxtCategory->setFocus();
+    }
+}
+
+void FrmLists::CmdRenameCategory_Click()
+{
+    if (const std::optional<qint32> id = chosenCategory())
+        change([&] { Lists::renameCategory(Module1::DbConnection(), *id, krutiDevOf(*TxtCategory)); });
+}
+
+void FrmLists::CmdRemoveCategory_Click()
+{
+    if (const std::optional<qint32> id = chosenCategory())
+        removeEntry(Lists::Kind::Category, LstCategories->currentItem()->text(1), *id, *CmbMoveCategory);
+}
+
+void FrmLists::CmdAddSubCategory_Click()
+{
+    const std::optional<qint32> category = chosenCategory();
+    if (!category)
+        return;
+    qint32 id = 0;
+    if (change([&] { id = Lists::addSubCategory(Module1::DbConnection(), *category, krutiDevOf(*TxtSubCategory)); }))
+        choose(*LstSubCategories, id);
+    else
+        TxtSubCategory->setFocus();
+}
+
+void FrmLists::CmdRenameSubCategory_Click()
+{
+    const std::optional<qint32> category = chosenCategory();
+    const std::optional<qint32> id = chosenSubCategory();
+    if (category && id) {
+        change([&] { Lists::renameSubCategory(Module1::DbConnection(), *category, *id, krutiDevOf(*TxtSubCategory)); });
+    }
+}
+
+void FrmLists::CmdRemoveSubCategory_Click()
+{
+    const std::optional<qint32> category = chosenCategory();
+    const std::optional<qint32> id = chosenSubCategory();
+    if (category && id) {
+        removeEntry(
+            Lists::Kind::SubCategory, LstSubCategories->currentItem()->text(1), *id, *CmbMoveSubCategory, *category);
+    }
+}
+
+void FrmLists::removeEntry(
+    Lists::Kind kind, const QString& name, qint32 id, const ui::ComboBox& moveTo, qint32 category)
+{
+    const qint32 target = moveTo.listIndex() > 0 ? moveTo.itemData32(moveTo.listIndex()) : 0;
+    const QString question = target == 0
+        ? QStringLiteral("Remove %1 from the list?").arg(name)
+        : QStringLiteral("Remove %1 from the list, and move the records that use it to the entry chosen under "
+                         "\"Records of a removed entry move to\"?")
+              .arg(name);
+    if (ui::showMessage({.text = question, .icon = ui::Icon::Question, .buttons = ui::Buttons::YesNo})
+        != ui::Answer::Yes)
+        return;
+    const std::optional<qint32> moveToId = target == 0 ? std::nullopt : std::optional<qint32>(target);
+    const QString path = DatabaseLocation::databasePath();
+    try {
+        change([&] {
+            ui::runWithProgress(QStringLiteral("Removing from the list"), [&](ui::Progress& progress) {
+                progress.setText(QStringLiteral("Counting and moving the records that use %1.").arg(name));
+                Connection working;
+                working.open(path);
+                const Connection::Cancellable cancellable(working, [&progress] { return progress.cancelled(); });
+                Lists::remove(working, kind, id, moveToId, category);
+            });
+        });
+    } catch (const RecordError& error) {
+        if (error.number() != SqlError::Interrupt)
+            throw;
+        ui::showMessage(
+            {.text = QStringLiteral("The removal was cancelled: nothing was changed."), .icon = ui::Icon::Information});
+    }
+    // The change was told from the removal's thread; the lists show it now.
+    Refresh();
+}
