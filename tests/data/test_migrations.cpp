@@ -110,6 +110,7 @@ private Q_SLOTS:
     void leavesTheFileAsItWas_data();
     void leavesTheFileAsItWas();
     void readOnlyOlderFileIsReadWithoutUpgrade();
+    void upgradeKeepsTheSalutationsInTheOrderTheyWereRead();
     void stepRunByAnotherProgramMeanwhileIsNotRunAgain();
     void withoutObserverTellsStandardError();
     void refusesASecondSqlite_data();
@@ -251,9 +252,29 @@ void TestMigrations::readOnlyOlderFileIsReadWithoutUpgrade()
         Connection connection;
         connection.open(db.path());
         QCOMPARE(connection.execute(Queries::recordsOf(QStringLiteral("STATE 2"), QString())).recordCount(), 2);
+        // Without the salutations' order, in the order of their numbers.
+        Recordset salutations = connection.execute(Queries::latinSalutations());
+        QCOMPARE(salutations.recordCount(), 5);
+        QCOMPARE(salutations.value(QStringLiteral("Name")).toString(), QStringLiteral("MR."));
     }
     QCOMPARE(fileHash(db.path()), before);
     QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// The salutations keep the order in which the lists showed them before the upgrade: their rows'.
+void TestMigrations::upgradeKeepsTheSalutationsInTheOrderTheyWereRead()
+{
+    TestDatabase db;
+    makeVersion(db, 1, 3);
+    db.exec(QStringLiteral("DELETE FROM MstInit WHERE InitId IN (1, 4)"));
+    db.exec(QStringLiteral("INSERT INTO MstInit VALUES (4, 'DR.', 'MkW0'), (1, 'MR.', 'Jh')"));
+    Connection connection;
+    RecordingObserver observer;
+    connection.open(db.path(), &observer);
+    QStringList order;
+    for (Recordset rows = connection.execute(Queries::latinSalutations()); !rows.eof(); rows.moveNext())
+        order.append(rows.value(QStringLiteral("Name")).toString());
+    QCOMPARE(order, (QStringList{"MRS.", "MISS", "MS.", "DR.", "MR."}));
 }
 
 void TestMigrations::stepRunByAnotherProgramMeanwhileIsNotRunAgain()
