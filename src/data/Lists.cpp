@@ -36,6 +36,12 @@ qint32 numberOf(const QVariant& value)
     return RoundToInt32(TextToNumber(ValueText(value))).value_or(0);
 }
 
+// A stored text as the lists compare it: the spaces around it are no part of it.
+QString textOf(const QVariant& value)
+{
+    return TrimSpaces(ValueText(value));
+}
+
 QString latinText(const QString& typed)
 {
     QString text = TrimSpaces(typed);
@@ -295,8 +301,8 @@ std::vector<Salutation> salutations(Connection& connection)
 {
     std::vector<Salutation> list;
     for (Recordset rows = connection.execute(Queries::salutationRows()); !rows.eof(); rows.moveNext()) {
-        list.push_back({numberOf(rows.value(QStringLiteral("Id"))), ValueText(rows.value(QStringLiteral("Latin"))),
-            ValueText(rows.value(QStringLiteral("Hindi")))});
+        list.push_back({numberOf(rows.value(QStringLiteral("Id"))), textOf(rows.value(QStringLiteral("Latin"))),
+            textOf(rows.value(QStringLiteral("Hindi")))});
     }
     return list;
 }
@@ -307,10 +313,10 @@ std::vector<Category> categories(Connection& connection)
     for (Recordset rows = connection.execute(Queries::categoryRows()); !rows.eof(); rows.moveNext()) {
         const qint32 id = numberOf(rows.value(QStringLiteral("Id")));
         if (list.empty() || list.back().id != id)
-            list.push_back({id, ValueText(rows.value(QStringLiteral("Descri"))), {}});
+            list.push_back({id, textOf(rows.value(QStringLiteral("Descri"))), {}});
         const qint32 sub = numberOf(rows.value(QStringLiteral("Id2")));
         if (sub != 0 && !findSubCategory(list.back(), sub))
-            list.back().subCategories.push_back({sub, ValueText(rows.value(QStringLiteral("Descri2")))});
+            list.back().subCategories.push_back({sub, textOf(rows.value(QStringLiteral("Descri2")))});
     }
     return list;
 }

@@ -88,6 +88,7 @@ ui::TextBox* textBox(const char* name, QWidget* parent, const QFont& font)
     box->setObjectName(QString::fromLatin1(name));
     box->setFont(font);
     box->setMaxLength(50);
+    box->setMinimumWidth(180);
     return box;
 }
 
@@ -121,6 +122,7 @@ QGroupBox* editor(const QString& title, QTreeWidget* list, const QList<std::pair
 {
     auto* group = new QGroupBox(title, parent);
     auto* layout = new QGridLayout(group);
+    layout->setColumnStretch(1, 1);
     layout->addWidget(list, 0, 0, 1, 2);
     int row = 1;
     for (const auto& [caption, field] : fields) {

@@ -342,7 +342,8 @@ void TestCommands::listsImportAddsTheGoodRowsAndNamesTheBadOnes()
 
     Connection connection;
     connection.open(home.database());
-    QSqlQuery rows = connection.run(QStringLiteral("SELECT Id, Descri, Id2, Descri2 FROM CateDonetion ORDER BY Id, Id2"));
+    QSqlQuery rows
+        = connection.run(QStringLiteral("SELECT Id, Descri, Id2, Descri2 FROM CateDonetion ORDER BY Id, Id2"));
     QStringList categories;
     while (rows.next())
         categories.append(QStringLiteral("%1 %2 %3 %4")
@@ -377,7 +378,8 @@ void TestCommands::listsPrintAsAFileThatImportsTheSame()
 
     const Run printed = kalvora({QStringLiteral("lists")}, {}, first.environment);
     QCOMPARE(printed.exitCode, 0);
-    QVERIFY2(printed.out.contains("1\tlnL;\t\u0938\u0926\u0938\u094D\u092F\n\t11\tokf\"kZd\t"), printed.out.constData());
+    QVERIFY2(
+        printed.out.contains("1\tlnL;\t\u0938\u0926\u0938\u094D\u092F\n\t11\tokf\"kZd\t"), printed.out.constData());
 
     // A new directory has the five salutations: they are left out as listed already.
     Home second;

@@ -110,18 +110,16 @@ void TestLists::textsAlreadyInTheirListAreRefused_data()
     QTest::newRow("Latin salutation in other letters")
         << Change([](Connection& c) { Lists::addSalutation(c, QStringLiteral(" mr. "), QStringLiteral("Jh0")); })
         << "The salutation MR. is in the list already." << 0;
-    QTest::newRow("Hindi salutation")
-        << Change([](Connection& c) { Lists::addSalutation(c, QStringLiteral("SHRI"), QStringLiteral("Jh ")); })
-        << "That Hindi salutation is in the list already." << 0;
+    QTest::newRow("Hindi salutation") << Change(
+        [](Connection& c) { Lists::addSalutation(c, QStringLiteral("SHRI"), QStringLiteral("Jh ")); })
+                                      << "That Hindi salutation is in the list already." << 0;
     QTest::newRow("Kruti Dev letters of other case are other texts")
-        << Change([](Connection& c) { Lists::addSalutation(c, QStringLiteral("SHRI"), QStringLiteral("JH")); })
-        << "" << 0;
-    QTest::newRow("Latin salutation another program wrote in small letters")
-        << Change([](Connection& c) {
-               c.write(QStringLiteral("INSERT INTO MstInit VALUES (7, 'Shri', '')"));
-               Lists::addSalutation(c, QStringLiteral("SHRI"), QString());
-           })
-        << "The salutation SHRI is in the list already." << 1;
+        << Change([](Connection& c) { Lists::addSalutation(c, QStringLiteral("SHRI"), QStringLiteral("JH")); }) << ""
+        << 0;
+    QTest::newRow("Latin salutation another program wrote in small letters") << Change([](Connection& c) {
+        c.write(QStringLiteral("INSERT INTO MstInit VALUES (7, 'Shri', '')"));
+        Lists::addSalutation(c, QStringLiteral("SHRI"), QString());
+    }) << "The salutation SHRI is in the list already." << 1;
     QTest::newRow("salutation renamed to another's text")
         << Change([](Connection& c) { Lists::changeSalutation(c, 2, QStringLiteral("DR."), QStringLiteral("x")); })
         << "The salutation DR. is in the list already." << 0;
@@ -168,8 +166,8 @@ void TestLists::aNewEntryTakesTheNextFreeNumber_data()
     QTest::addColumn<Lists::Kind>("kind");
     QTest::addColumn<qint32>("number");
     QTest::newRow("salutation after the five") << "" << Lists::Kind::Salutation << 6;
-    QTest::newRow("salutation after a gap") << "DELETE FROM MstInit WHERE InitId IN (2, 3)" << Lists::Kind::Salutation
-                                            << 6;
+    QTest::newRow("salutation after a gap")
+        << "DELETE FROM MstInit WHERE InitId IN (2, 3)" << Lists::Kind::Salutation << 6;
     QTest::newRow("first category") << "DELETE FROM CateDonetion" << Lists::Kind::Category << 1;
     QTest::newRow("category") << "" << Lists::Kind::Category << 4;
     QTest::newRow("sub-category of its category") << "" << Lists::Kind::SubCategory << 13;
@@ -204,7 +202,8 @@ void TestLists::aNewEntryTakesTheNextFreeNumber()
         break;
     case Lists::Kind::SubCategory:
         id = Lists::addSubCategory(connection, 1, QStringLiteral("lEekfur"));
-        QCOMPARE(db.scalar(QStringLiteral("SELECT Descri2 FROM CateDonetion WHERE Id = 1 AND Id2 = ?"), {id}).toString(),
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT Descri2 FROM CateDonetion WHERE Id = 1 AND Id2 = ?"), {id}).toString(),
             QStringLiteral("lEekfur"));
         break;
     }
@@ -390,8 +389,8 @@ void TestLists::everyChangeIsTold()
         = QObject::connect(&Lists::notifier(), &Lists::Notifier::changed, [&told] { ++told; });
     Lists::addCategory(connection, QStringLiteral("laj{kd"));
     QCOMPARE(told, 1);
-    QCOMPARE(refusalOf(connection, [](Connection& c) { Lists::addCategory(c, QStringLiteral("laj{kd")); }).isEmpty(),
-        false);
+    QCOMPARE(
+        refusalOf(connection, [](Connection& c) { Lists::addCategory(c, QStringLiteral("laj{kd")); }).isEmpty(), false);
     QCOMPARE(told, 1);
     QObject::disconnect(counting);
 }
