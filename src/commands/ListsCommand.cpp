@@ -155,6 +155,7 @@ int ListsCommand::import(Streams& streams, const QString& file) const
     std::vector<Lists::NewEntry> entries;
     std::vector<int> lines;
     std::vector<std::pair<int, QString>> refusals;
+    std::vector<std::pair<int, QString>> notes; // of rows added all the same
     QString category; // of the nearest category row above
     for (const Csv::Row& row : read.rows) {
         const QStringList& f = row.fields;
@@ -175,13 +176,10 @@ int ListsCommand::import(Streams& streams, const QString& file) const
         Lists::NewEntry entry{*kind, f.value(1), krutiDevOf(f.value(2), problem), {}};
         if (*kind == Lists::Kind::Salutation && f.size() > 3 && !f[3].trimmed().isEmpty())
             problem = QStringLiteral("a salutation has no category");
-        if (*kind != Lists::Kind::Salutation && !entry.latin.trimmed().isEmpty())
-            problem = QStringLiteral("categories are kept in Hindi only: leave the Latin text empty");
-        if (*kind == Lists::Kind::Category) {
-            if (entry.hindi.isEmpty() && problem.isEmpty())
-                problem = QStringLiteral("the category's Hindi text is empty");
+        if (*kind != Lists::Kind::Salutation && entry.hindi.isEmpty() && problem.isEmpty())
+            problem = QStringLiteral("categories are kept in Hindi, and the Hindi text is empty");
+        if (*kind == Lists::Kind::Category)
             category = entry.hindi;
-        }
         if (*kind == Lists::Kind::SubCategory) {
             entry.category = f.size() > 3 ? krutiDevOf(f[3], problem) : category;
             if (entry.category.isEmpty() && problem.isEmpty())
@@ -191,6 +189,10 @@ int ListsCommand::import(Streams& streams, const QString& file) const
             refuse(problem);
             continue;
         }
+        if (*kind != Lists::Kind::Salutation && !entry.latin.trimmed().isEmpty())
+            notes.emplace_back(row.line,
+                QStringLiteral("the Latin text %1 is not kept: categories are kept in Hindi")
+                    .arg(entry.latin.trimmed()));
         entries.push_back(entry);
         lines.push_back(row.line);
     }
@@ -224,18 +226,18 @@ int ListsCommand::import(Streams& streams, const QString& file) const
             ? QStringLiteral("salutation %1\t%2\t%3")
                   .arg(*added[i].id)
                   .arg(entry.latin.trimmed().toUpper(), entry.hindi)
-            : QStringLiteral("%1 %2\t%3")
-                  .arg(
-                      entry.kind == Lists::Kind::Category ? QStringLiteral("category") : QStringLiteral("sub-category"))
-                  .arg(*added[i].id)
-                  .arg(entry.hindi);
+            : entry.kind == Lists::Kind::Category
+            ? QStringLiteral("category %1\t%2").arg(*added[i].id).arg(entry.hindi)
+            : QStringLiteral("sub-category %1\t%2\tof %3").arg(*added[i].id).arg(entry.hindi, entry.category);
         Command::print(streams.out, QStringLiteral("added %1\n").arg(text));
     }
-    // The refusals in the order of the file's lines.
+    // What was left out, and the notes, in the order of the file's lines.
+    const qsizetype leftOut = qsizetype(refusals.size());
+    refusals.insert(refusals.end(), notes.begin(), notes.end());
     std::stable_sort(refusals.begin(), refusals.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [line, why] : refusals)
         Command::print(streams.err,
             QStringLiteral("kalvora lists: %1, line %2: %3\n").arg(QFileInfo(file).fileName()).arg(line).arg(why));
-    Command::print(streams.err, QStringLiteral("%1 added, %2 left out\n").arg(count).arg(refusals.size()));
-    return refusals.empty() ? EXIT_SUCCESS : ExitIncomplete;
+    Command::print(streams.err, QStringLiteral("%1 added, %2 left out\n").arg(count).arg(leftOut));
+    return leftOut == 0 ? EXIT_SUCCESS : ExitIncomplete;
 }

@@ -321,7 +321,7 @@ void TestCommands::listsImportAddsTheGoodRowsAndNamesTheBadOnes()
         "subcategory,,vkthou,\"okf\"\"kZd lnL;\"\r\n"
         "subcategory,,lkekU;,nkunkrk\r\n"
         "category,MEMBER,\r\n"
-        "category,,lnL;\r\n"
+        "category,Member,lnL;\r\n"
         "subcategory,,\"Hkkjr, fnYyh\"\r\n");
     const Run run = kalvora({QStringLiteral("lists"), QStringLiteral("--import"), file}, {}, home.environment);
     QCOMPARE(QString::fromUtf8(run.err),
@@ -329,16 +329,17 @@ void TestCommands::listsImportAddsTheGoodRowsAndNamesTheBadOnes()
                        "kalvora lists: lists.csv, line 7: The salutation MR. is in the list already.\n"
                        "kalvora lists: lists.csv, line 8: That sub-category is in this category already.\n"
                        "kalvora lists: lists.csv, line 9: There is no category of that text.\n"
-                       "kalvora lists: lists.csv, line 10: categories are kept in Hindi only: leave the Latin text "
-                       "empty\n"
+                       "kalvora lists: lists.csv, line 10: categories are kept in Hindi, and the Hindi text is empty\n"
+                       "kalvora lists: lists.csv, line 11: the Latin text Member is not kept: categories are kept in "
+                       "Hindi\n"
                        "5 added, 5 left out\n"));
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(QString::fromUtf8(run.out),
         QStringLiteral("added salutation 6\tPROF.\tizks0\n"
                        "added category 1\tokf\"kZd lnL;\n"
-                       "added sub-category 1\tvkthou\n"
+                       "added sub-category 1\tvkthou\tof okf\"kZd lnL;\n"
                        "added category 2\tlnL;\n"
-                       "added sub-category 1\tHkkjr, fnYyh\n"));
+                       "added sub-category 1\tHkkjr, fnYyh\tof lnL;\n"));
 
     Connection connection;
     connection.open(home.database());
