@@ -7,6 +7,7 @@
 #include "windows/FrmLists.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void renamedSalutationShowsInTheEntryWindow();
     void movedSalutationMovesInTheEntryWindow();
     void removingAUsedCategoryIsRefusedUnlessItsRecordsMove();
+    void readOnlyFileTakesNoChange();
 };
 
 void TestFrmLists::categoryAndSubCategoryAddedShowInTheSearchWindowAtOnce()
@@ -216,6 +218,20 @@ void TestFrmLists::removingAUsedCategoryIsRefusedUnlessItsRecordsMove()
         (QList<QVariantMap>{{{"Id", 1}, {"CategoryId1", 2}, {"CategoryId2", 0}},
             {{"Id", 3}, {"CategoryId1", 2}, {"CategoryId2", 21}}}));
     QTRY_COMPARE(w.items("cmbCategory1"), (QStringList{Prompt, "nku'krk "}));
+}
+
+void TestFrmLists::readOnlyFileTakesNoChange()
+{
+    EntryWindow w([](TestDatabase& db) { QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner)); });
+    w.click("CmdLists");
+    ListsWindow lists;
+    lists.pick("LstSalutations", QStringLiteral("MRS."));
+    QCOMPARE(lists.control<ui::TextBox>("TxtLatin")->text(), QStringLiteral("MRS."));
+    for (const QPushButton* button : lists.window->findChildren<QPushButton*>()) {
+        if (button->objectName() != QLatin1String("CmdClose"))
+            QVERIFY2(!button->isEnabled(), qPrintable(button->objectName()));
+    }
+    QVERIFY(QFile::setPermissions(w.db.path(), QFile::ReadOwner | QFile::WriteOwner));
 }
 
 QTEST_MAIN(TestFrmLists)
