@@ -1,6 +1,7 @@
 #include "windows/FrmLists.h"
 
 #include "data/Connection.h"
+#include "data/Conversions.h"
 #include "data/DatabaseLocation.h"
 #include "data/Queries.h"
 #include "data/RecordError.h"
@@ -88,7 +89,7 @@ ui::TextBox* textBox(const char* name, QWidget* parent, const QFont& font)
     box->setObjectName(QString::fromLatin1(name));
     box->setFont(font);
     box->setMaxLength(50);
-    box->setMinimumWidth(180);
+    box->setMinimumWidth(140);
     return box;
 }
 
@@ -103,7 +104,7 @@ QLabel* preview(const char* name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setMinimumWidth(160);
+    label->setMinimumWidth(100);
     return label;
 }
 
@@ -112,7 +113,7 @@ ui::ComboBox* moveToList(const char* name, QWidget* parent, const QFont& font)
     auto* list = new ui::ComboBox(parent);
     list->setObjectName(QString::fromLatin1(name));
     list->setFont(font);
-    list->setMinimumWidth(160);
+    list->setMinimumWidth(140);
     return list;
 }
 
@@ -134,7 +135,7 @@ QGroupBox* editor(const QString& title, QTreeWidget* list, const QList<std::pair
         row1->addWidget(b);
     row1->addStretch();
     layout->addLayout(row1, row++, 0, 1, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Records of a removed entry move to:"), group), row, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Move its records to:"), group), row, 0);
     layout->addWidget(moveTo, row, 1);
     return group;
 }
@@ -149,7 +150,7 @@ FrmLists::FrmLists(QWidget* parent)
     setWindowFlags(Qt::Window);
     buildControls();
     connectHandlers();
-    resize(640, 560);
+    resize(760, 520);
 }
 
 void FrmLists::buildControls()
@@ -491,9 +492,9 @@ void FrmLists::removeEntry(
     const qint32 target = moveTo.listIndex() > 0 ? moveTo.itemData32(moveTo.listIndex()) : 0;
     const QString question = target == 0
         ? QStringLiteral("Remove %1 from the list?").arg(name)
-        : QStringLiteral("Remove %1 from the list, and move the records that use it to the entry chosen under "
-                         "\"Records of a removed entry move to\"?")
-              .arg(name);
+        : QStringLiteral("Remove %1 from the list, and move the records that use it to %2?")
+              .arg(name,
+                  kind == Lists::Kind::Salutation ? TrimSpaces(moveTo.text()) : unicodeOf(TrimSpaces(moveTo.text())));
     if (ui::showMessage({.text = question, .icon = ui::Icon::Question, .buttons = ui::Buttons::YesNo})
         != ui::Answer::Yes)
         return;

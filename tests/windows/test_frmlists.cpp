@@ -211,7 +211,9 @@ void TestFrmLists::removingAUsedCategoryIsRefusedUnlessItsRecordsMove()
     QTest::keyClick(moveTo, Qt::Key_End);
     w.dialogs.answerNext(ui::Answer::Yes);
     lists.click("CmdRemoveCategory");
-    QCOMPARE(w.dialogs.shown().size(), 1);
+    QCOMPARE(w.dialogs.texts(),
+        QStringList{
+            "Remove सदस्य from the list, and move the records that use it to \u0926\u093E\u0928\u0936\u0924\u093E?"});
     QCOMPARE(lists.lines("LstCategories"), QStringList{"nku'krk"});
     QCOMPARE(
         w.db.rows(QStringLiteral("SELECT Id, CategoryId1, CategoryId2 FROM MstReco WHERE Id IN (1, 3) ORDER BY Id")),
