@@ -1,10 +1,10 @@
 #include "commands/ListsCommand.h"
 
 #include "commands/Csv.h"
+#include "commands/DirectoryFile.h"
 #include "data/Connection.h"
 #include "data/DatabaseLocation.h"
 #include "data/Lists.h"
-#include "data/Messages.h"
 #include "data/RecordError.h"
 #include "hindi/Conversion.h"
 
@@ -99,16 +99,11 @@ int ListsCommand::print(Streams& streams, bool csv) const
     std::vector<Lists::Category> categories;
     try {
         Connection connection;
-        try {
-            connection.open(path);
-        } catch (const RecordError& error) {
-            throw error.during(RecordError::Action::Open);
-        }
+        DirectoryFile::open(connection, path);
         salutations = Lists::salutations(connection);
         categories = Lists::categories(connection);
     } catch (const RecordError& error) {
-        Command::print(streams.err,
-            QStringLiteral("kalvora lists: %1\n").arg(Messages::failure(error).replace(u'\n', u' ').simplified()));
+        Command::print(streams.err, QStringLiteral("kalvora lists: %1\n").arg(DirectoryFile::failure(error)));
         return ExitIncomplete;
     }
 
@@ -201,16 +196,11 @@ int ListsCommand::import(Streams& streams, const QString& file) const
     try {
         DatabaseLocation::ensureFolder();
         Connection connection;
-        try {
-            connection.open(DatabaseLocation::databasePath());
-        } catch (const RecordError& error) {
-            throw error.during(RecordError::Action::Open);
-        }
+        DirectoryFile::open(connection, DatabaseLocation::databasePath());
         added = Lists::addAll(connection, entries);
     } catch (const RecordError& error) {
-        Command::print(streams.err,
-            QStringLiteral("kalvora lists: nothing was added: %1\n")
-                .arg(Messages::failure(error).replace(u'\n', u' ').simplified()));
+        Command::print(
+            streams.err, QStringLiteral("kalvora lists: nothing was added: %1\n").arg(DirectoryFile::failure(error)));
         return EXIT_FAILURE;
     }
 

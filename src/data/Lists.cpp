@@ -76,15 +76,9 @@ qint64 count(Connection& connection, const QString& text, const QVariantList& bi
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
-const Salutation* findSalutation(const std::vector<Salutation>& list, qint32 id)
+template <typename Entry> const Entry* findById(const std::vector<Entry>& list, qint32 id)
 {
-    const auto found = std::find_if(list.begin(), list.end(), [id](const Salutation& s) { return s.id == id; });
-    return found == list.end() ? nullptr : &*found;
-}
-
-const Category* findCategory(const std::vector<Category>& list, qint32 id)
-{
-    const auto found = std::find_if(list.begin(), list.end(), [id](const Category& c) { return c.id == id; });
+    const auto found = std::find_if(list.begin(), list.end(), [id](const Entry& e) { return e.id == id; });
     return found == list.end() ? nullptr : &*found;
 }
 
@@ -97,9 +91,16 @@ const Category* findCategory(const std::vector<Category>& list, const QString& t
 
 const SubCategory* findSubCategory(const Category& category, qint32 id)
 {
-    const auto& subs = category.subCategories;
-    const auto found = std::find_if(subs.begin(), subs.end(), [id](const SubCategory& s) { return s.id == id; });
-    return found == subs.end() ? nullptr : &*found;
+    return findById(category.subCategories, id);
+}
+
+// The entry of the same list that the records of the one removed move to.
+template <typename Entry> const Entry& moveTarget(const std::vector<Entry>& list, qint32 gone, qint32 moveTo, Kind kind)
+{
+    const Entry* target = moveTo == gone ? nullptr : findById(list, moveTo);
+    if (!target)
+        throw Refused(QStringLiteral("Choose another %1 to move the records to.").arg(nameOf(kind)));
+    return *target;
 }
 
 [[noreturn]] void notThere(Kind kind)
@@ -109,7 +110,7 @@ const SubCategory* findSubCategory(const Category& category, qint32 id)
 
 const Category& requireCategory(const std::vector<Category>& list, qint32 id)
 {
-    const Category* category = findCategory(list, id);
+    const Category* category = findById(list, id);
     if (!category)
         notThere(Kind::Category);
     return *category;
@@ -228,20 +229,18 @@ void refuseUsed(qint64 records, Kind kind)
 void removeSalutation(Connection& connection, qint32 id, std::optional<qint32> moveTo)
 {
     const std::vector<Salutation> list = salutations(connection);
-    const Salutation* gone = findSalutation(list, id);
+    const Salutation* gone = findById(list, id);
     if (!gone)
         notThere(Kind::Salutation);
     if (!moveTo) {
         refuseUsed(recordsUsing(connection, Kind::Salutation, id), Kind::Salutation);
     } else {
-        const Salutation* target = *moveTo == id ? nullptr : findSalutation(list, *moveTo);
-        if (!target)
-            throw Refused(QStringLiteral("Choose another salutation to move the records to."));
+        const Salutation& target = moveTarget(list, id, *moveTo, Kind::Salutation);
         // A record's salutation text follows it to the new salutation, in the script it was in.
         connection.write(QStringLiteral("UPDATE MstReco SET InitId = ?, Init = CASE WHEN Init = ? THEN ?"
                                         " WHEN Init = ? THEN ? ELSE Init END WHERE InitId = ?"),
-            {target->id, gone->latin, target->latin, gone->hindi.isEmpty() ? QVariant() : QVariant(gone->hindi),
-                target->hindi, id});
+            {target.id, gone->latin, target.latin, gone->hindi.isEmpty() ? QVariant() : QVariant(gone->hindi),
+                target.hindi, id});
     }
     connection.write(QStringLiteral("DELETE FROM MstInit WHERE InitId = ?"), {id});
     connection.write(QStringLiteral("DELETE FROM MstInitOrder WHERE InitId = ?"), {id});
@@ -254,9 +253,7 @@ void removeCategory(Connection& connection, qint32 id, std::optional<qint32> mov
     if (!moveTo) {
         refuseUsed(recordsUsing(connection, Kind::Category, id), Kind::Category);
     } else {
-        const Category* target = *moveTo == id ? nullptr : findCategory(list, *moveTo);
-        if (!target)
-            throw Refused(QStringLiteral("Choose another category to move the records to."));
+        const Category* target = &moveTarget(list, id, *moveTo, Kind::Category);
         for (const SubCategory& sub : gone.subCategories) {
             for (const SubCategory& same : target->subCategories) {
                 if (TrimSpaces(same.text) == TrimSpaces(sub.text)) {
@@ -282,8 +279,7 @@ void removeSubCategory(Connection& connection, qint32 categoryId, qint32 id, std
     if (!moveTo) {
         refuseUsed(recordsUsing(connection, Kind::SubCategory, id, categoryId), Kind::SubCategory);
     } else {
-        if (*moveTo == id || !findSubCategory(category, *moveTo))
-            throw Refused(QStringLiteral("Choose another sub-category of this category to move the records to."));
+        moveTarget(category.subCategories, id, *moveTo, Kind::SubCategory);
         connection.write(QStringLiteral("UPDATE MstReco SET CategoryId2 = ? WHERE CategoryId1 = ? AND CategoryId2 = ?"),
             {*moveTo, categoryId, id});
     }
@@ -347,7 +343,7 @@ void changeSalutation(Connection& connection, qint32 id, const QString& typedLat
         const QString hindi = TrimSpaces(typedHindi);
         requireText(latin, Kind::Salutation);
         const std::vector<Salutation> list = salutations(connection);
-        if (!findSalutation(list, id))
+        if (!findById(list, id))
             notThere(Kind::Salutation);
         refuseSameSalutation(list, id, latin, hindi);
         connection.write(

@@ -117,6 +117,37 @@ ui::ComboBox* moveToList(const char* name, QWidget* parent, const QFont& font)
     return list;
 }
 
+// A box for Kruti Dev 010 text with its Unicode preview beside it, in a row of their own.
+QWidget* hindiField(const char* boxName, const char* previewName, ui::TextBox*& box, QLabel*& unicode, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    box = textBox(boxName, row, hindiFont());
+    unicode = preview(previewName, row);
+    layout->addWidget(box);
+    layout->addWidget(unicode);
+    return row;
+}
+
+// The controls of one list of Kruti Dev texts, named after it (TxtCategory, LstCategories, ...).
+FrmLists::HindiListEditor hindiListEditor(const char* one, const char* many, const QString& heading, QWidget* parent)
+{
+    const auto name = [](const char* format, const char* what) {
+        return QString::fromLatin1(format).arg(QLatin1String(what)).toLatin1();
+    };
+    FrmLists::HindiListEditor editor;
+    editor.list = entryList(
+        name("Lst%1", many).constData(), {heading + QStringLiteral(" (Kruti Dev)"), QStringLiteral("Unicode")}, parent);
+    editor.row = hindiField(
+        name("Txt%1", one).constData(), name("Lab%1Unicode", one).constData(), editor.text, editor.unicode, parent);
+    editor.add = button(name("CmdAdd%1", one).constData(), QStringLiteral("Add"), parent);
+    editor.rename = button(name("CmdRename%1", one).constData(), QStringLiteral("Rename"), parent);
+    editor.remove = button(name("CmdRemove%1", one).constData(), QStringLiteral("Remove"), parent);
+    editor.moveTo = moveToList(name("CmbMove%1", one).constData(), parent, hindiFont());
+    return editor;
+}
+
 // A box, its Unicode preview and its buttons, with the list that records move to on removal.
 QGroupBox* editor(const QString& title, QTreeWidget* list, const QList<std::pair<QString, QWidget*>>& fields,
     const QList<QPushButton*>& buttons, ui::ComboBox* moveTo, QWidget* parent)
@@ -164,13 +195,7 @@ void FrmLists::buildControls()
     LstSalutations = entryList("LstSalutations",
         {QStringLiteral("Latin"), QStringLiteral("Hindi"), QStringLiteral("Hindi (Unicode)")}, salutationsTab);
     TxtLatin = textBox("TxtLatin", salutationsTab, latinBox);
-    TxtHindi = textBox("TxtHindi", salutationsTab, hindiFont());
-    LabHindiUnicode = preview("LabHindiUnicode", salutationsTab);
-    auto* hindiRow = new QWidget(salutationsTab);
-    auto* hindiLayout = new QHBoxLayout(hindiRow);
-    hindiLayout->setContentsMargins(0, 0, 0, 0);
-    hindiLayout->addWidget(TxtHindi);
-    hindiLayout->addWidget(LabHindiUnicode);
+    QWidget* hindiRow = hindiField("TxtHindi", "LabHindiUnicode", TxtHindi, LabHindiUnicode, salutationsTab);
     CmdAddSalutation = button("CmdAddSalutation", QStringLiteral("&Add"), salutationsTab);
     CmdChangeSalutation = button("CmdChangeSalutation", QStringLiteral("&Change"), salutationsTab);
     CmdRemoveSalutation = button("CmdRemoveSalutation", QStringLiteral("&Remove"), salutationsTab);
@@ -186,41 +211,16 @@ void FrmLists::buildControls()
 
     auto* categoriesTab = new QWidget(TabLists);
     categoriesTab->setObjectName(QStringLiteral("TabCategories"));
-    LstCategories = entryList(
-        "LstCategories", {QStringLiteral("Category (Kruti Dev)"), QStringLiteral("Unicode")}, categoriesTab);
-    TxtCategory = textBox("TxtCategory", categoriesTab, hindiFont());
-    LabCategoryUnicode = preview("LabCategoryUnicode", categoriesTab);
-    auto* categoryRow = new QWidget(categoriesTab);
-    auto* categoryLayout = new QHBoxLayout(categoryRow);
-    categoryLayout->setContentsMargins(0, 0, 0, 0);
-    categoryLayout->addWidget(TxtCategory);
-    categoryLayout->addWidget(LabCategoryUnicode);
-    CmdAddCategory = button("CmdAddCategory", QStringLiteral("Add"), categoriesTab);
-    CmdRenameCategory = button("CmdRenameCategory", QStringLiteral("Rename"), categoriesTab);
-    CmdRemoveCategory = button("CmdRemoveCategory", QStringLiteral("Remove"), categoriesTab);
-    CmbMoveCategory = moveToList("CmbMoveCategory", categoriesTab, hindiFont());
-
-    LstSubCategories = entryList(
-        "LstSubCategories", {QStringLiteral("Sub-category (Kruti Dev)"), QStringLiteral("Unicode")}, categoriesTab);
-    TxtSubCategory = textBox("TxtSubCategory", categoriesTab, hindiFont());
-    LabSubCategoryUnicode = preview("LabSubCategoryUnicode", categoriesTab);
-    auto* subRow = new QWidget(categoriesTab);
-    auto* subLayout = new QHBoxLayout(subRow);
-    subLayout->setContentsMargins(0, 0, 0, 0);
-    subLayout->addWidget(TxtSubCategory);
-    subLayout->addWidget(LabSubCategoryUnicode);
-    CmdAddSubCategory = button("CmdAddSubCategory", QStringLiteral("Add"), categoriesTab);
-    CmdRenameSubCategory = button("CmdRenameSubCategory", QStringLiteral("Rename"), categoriesTab);
-    CmdRemoveSubCategory = button("CmdRemoveSubCategory", QStringLiteral("Remove"), categoriesTab);
-    CmbMoveSubCategory = moveToList("CmbMoveSubCategory", categoriesTab, hindiFont());
+    m_category = hindiListEditor("Category", "Categories", QStringLiteral("Category"), categoriesTab);
+    m_subCategory = hindiListEditor("SubCategory", "SubCategories", QStringLiteral("Sub-category"), categoriesTab);
 
     auto* categoriesLayout = new QHBoxLayout(categoriesTab);
     categoriesLayout->addWidget(
-        editor(QStringLiteral("Categories"), LstCategories, {{QStringLiteral("Text"), categoryRow}},
-            {CmdAddCategory, CmdRenameCategory, CmdRemoveCategory}, CmbMoveCategory, categoriesTab));
-    categoriesLayout->addWidget(editor(QStringLiteral("Sub-categories of the chosen category"), LstSubCategories,
-        {{QStringLiteral("Text"), subRow}}, {CmdAddSubCategory, CmdRenameSubCategory, CmdRemoveSubCategory},
-        CmbMoveSubCategory, categoriesTab));
+        editor(QStringLiteral("Categories"), m_category.list, {{QStringLiteral("Text"), m_category.row}},
+            {m_category.add, m_category.rename, m_category.remove}, m_category.moveTo, categoriesTab));
+    categoriesLayout->addWidget(editor(QStringLiteral("Sub-categories of the chosen category"), m_subCategory.list,
+        {{QStringLiteral("Text"), m_subCategory.row}}, {m_subCategory.add, m_subCategory.rename, m_subCategory.remove},
+        m_subCategory.moveTo, categoriesTab));
     TabLists->addTab(categoriesTab, QStringLiteral("Ca&tegories"));
 
     CmdClose = button("CmdClose", QStringLiteral("Close"), this);
@@ -236,8 +236,8 @@ void FrmLists::connectHandlers()
 {
     // Typed as the Entry window types its Latin texts.
     TxtLatin->keys().keyPress = [](int code) { return EntryKeyRules::Capitals(code, QString()); };
-    for (auto [box, label] : {std::pair{TxtHindi, LabHindiUnicode}, std::pair{TxtCategory, LabCategoryUnicode},
-             std::pair{TxtSubCategory, LabSubCategoryUnicode}}) {
+    for (auto [box, label] : {std::pair{TxtHindi, LabHindiUnicode}, std::pair{m_category.text, m_category.unicode},
+             std::pair{m_subCategory.text, m_subCategory.unicode}}) {
         connect(box, &QLineEdit::textChanged, label, [box, label] { label->setText(unicodeOf(krutiDevOf(*box))); });
     }
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
@@ -248,18 +248,18 @@ void FrmLists::connectHandlers()
     onClick(CmdRemoveSalutation, [this] { CmdRemoveSalutation_Click(); });
     onClick(CmdSalutationUp, [this] { MoveSalutation(-1); });
     onClick(CmdSalutationDown, [this] { MoveSalutation(+1); });
-    onClick(CmdAddCategory, [this] { CmdAddCategory_Click(); });
-    onClick(CmdRenameCategory, [this] { CmdRenameCategory_Click(); });
-    onClick(CmdRemoveCategory, [this] { CmdRemoveCategory_Click(); });
-    onClick(CmdAddSubCategory, [this] { CmdAddSubCategory_Click(); });
-    onClick(CmdRenameSubCategory, [this] { CmdRenameSubCategory_Click(); });
-    onClick(CmdRemoveSubCategory, [this] { CmdRemoveSubCategory_Click(); });
+    onClick(m_category.add, [this] { CmdAddCategory_Click(); });
+    onClick(m_category.rename, [this] { CmdRenameCategory_Click(); });
+    onClick(m_category.remove, [this] { CmdRemoveCategory_Click(); });
+    onClick(m_subCategory.add, [this] { CmdAddSubCategory_Click(); });
+    onClick(m_subCategory.rename, [this] { CmdRenameSubCategory_Click(); });
+    onClick(m_subCategory.remove, [this] { CmdRemoveSubCategory_Click(); });
     onClick(CmdClose, [this] { close(); });
     connect(LstSalutations, &QTreeWidget::itemSelectionChanged, this,
         [this] { ui::runEvent([this] { ShowSalutation(); }); });
-    connect(
-        LstCategories, &QTreeWidget::itemSelectionChanged, this, [this] { ui::runEvent([this] { ShowCategory(); }); });
-    connect(LstSubCategories, &QTreeWidget::itemSelectionChanged, this,
+    connect(m_category.list, &QTreeWidget::itemSelectionChanged, this,
+        [this] { ui::runEvent([this] { ShowCategory(); }); });
+    connect(m_subCategory.list, &QTreeWidget::itemSelectionChanged, this,
         [this] { ui::runEvent([this] { ShowSubCategory(); }); });
     // A change made here, or by a removal on its own thread, shows at once.
     connect(&Lists::notifier(), &Lists::Notifier::changed, this, [this] { ui::runEvent([this] { Refresh(); }); });
@@ -283,12 +283,12 @@ std::optional<qint32> FrmLists::chosenSalutation() const
 
 std::optional<qint32> FrmLists::chosenCategory() const
 {
-    return chosenIn(*LstCategories);
+    return chosenIn(*m_category.list);
 }
 
 std::optional<qint32> FrmLists::chosenSubCategory() const
 {
-    return chosenIn(*LstSubCategories);
+    return chosenIn(*m_subCategory.list);
 }
 
 void FrmLists::Refresh()
@@ -310,18 +310,18 @@ void FrmLists::Refresh()
         choose(*LstSalutations, salutation);
     }
     {
-        const QSignalBlocker quiet(LstCategories);
-        LstCategories->clear();
+        const QSignalBlocker quiet(m_category.list);
+        m_category.list->clear();
         for (const Lists::Category& c : m_categories)
-            addLine(*LstCategories, c.id, {c.text, unicodeOf(c.text)}, {0});
-        choose(*LstCategories, category);
+            addLine(*m_category.list, c.id, {c.text, unicodeOf(c.text)}, {0});
+        choose(*m_category.list, category);
     }
     Module1::RefillCombo(*CmbMoveSalutation, Queries::latinSalutations(), FontModes::LatinPrompt);
-    Module1::RefillCombo(*CmbMoveCategory, Queries::categories(), FontModes::HindiPrompt);
+    Module1::RefillCombo(*m_category.moveTo, Queries::categories(), FontModes::HindiPrompt);
     ShowCategory();
     {
-        const QSignalBlocker quiet(LstSubCategories);
-        choose(*LstSubCategories, subCategory);
+        const QSignalBlocker quiet(m_subCategory.list);
+        choose(*m_subCategory.list, subCategory);
     }
     enableChanges();
 }
@@ -342,22 +342,22 @@ void FrmLists::ShowSalutation()
 // The chosen category's sub-categories, and those that its records may move to.
 void FrmLists::ShowCategory()
 {
-    const QSignalBlocker quiet(LstSubCategories);
-    LstSubCategories->clear();
-    CmbMoveSubCategory->setItems({{FontModes::HindiPrompt, 0}});
-    CmbMoveSubCategory->setListIndex(0);
+    const QSignalBlocker quiet(m_subCategory.list);
+    m_subCategory.list->clear();
+    m_subCategory.moveTo->setItems({{FontModes::HindiPrompt, 0}});
+    m_subCategory.moveTo->setListIndex(0);
     if (const std::optional<qint32> id = chosenCategory()) {
         for (const Lists::Category& c : m_categories) {
             if (c.id != *id)
                 continue;
-            TxtCategory->setText(c.text);
+            m_category.text->setText(c.text);
             std::vector<std::pair<QString, qint32>> moveTo{{FontModes::HindiPrompt, 0}};
             for (const Lists::SubCategory& sub : c.subCategories) {
-                addLine(*LstSubCategories, sub.id, {sub.text, unicodeOf(sub.text)}, {0});
+                addLine(*m_subCategory.list, sub.id, {sub.text, unicodeOf(sub.text)}, {0});
                 moveTo.emplace_back(sub.text, sub.id);
             }
-            CmbMoveSubCategory->setItems(moveTo);
-            CmbMoveSubCategory->setListIndex(0);
+            m_subCategory.moveTo->setItems(moveTo);
+            m_subCategory.moveTo->setListIndex(0);
         }
     }
     enableChanges();
@@ -366,9 +366,9 @@ void FrmLists::ShowCategory()
 void FrmLists::ShowSubCategory()
 {
     if (const std::optional<qint32> id = chosenSubCategory()) {
-        for (int i = 0; i < LstSubCategories->topLevelItemCount(); ++i) {
-            if (LstSubCategories->topLevelItem(i)->data(0, Qt::UserRole).toInt() == *id)
-                TxtSubCategory->setText(LstSubCategories->topLevelItem(i)->text(0));
+        for (int i = 0; i < m_subCategory.list->topLevelItemCount(); ++i) {
+            if (m_subCategory.list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == *id)
+                m_subCategory.text->setText(m_subCategory.list->topLevelItem(i)->text(0));
         }
     }
     enableChanges();
@@ -386,12 +386,12 @@ void FrmLists::enableChanges()
     CmdRemoveSalutation->setEnabled(salutation);
     CmdSalutationUp->setEnabled(salutation);
     CmdSalutationDown->setEnabled(salutation);
-    CmdAddCategory->setEnabled(canWrite);
-    CmdRenameCategory->setEnabled(category);
-    CmdRemoveCategory->setEnabled(category);
-    CmdAddSubCategory->setEnabled(category);
-    CmdRenameSubCategory->setEnabled(subCategory);
-    CmdRemoveSubCategory->setEnabled(subCategory);
+    m_category.add->setEnabled(canWrite);
+    m_category.rename->setEnabled(category);
+    m_category.remove->setEnabled(category);
+    m_subCategory.add->setEnabled(category);
+    m_subCategory.rename->setEnabled(subCategory);
+    m_subCategory.remove->setEnabled(subCategory);
 }
 
 bool FrmLists::change(const std::function<void()>& write)
@@ -435,24 +435,24 @@ void FrmLists::CmdRemoveSalutation_Click()
 void FrmLists::CmdAddCategory_Click()
 {
     qint32 id = 0;
-    if (change([&] { id = Lists::addCategory(Module1::DbConnection(), krutiDevOf(*TxtCategory)); })) {
-        choose(*LstCategories, id);
-        TxtSubCategory->setFocus();
+    if (change([&] { id = Lists::addCategory(Module1::DbConnection(), krutiDevOf(*m_category.text)); })) {
+        choose(*m_category.list, id);
+        m_subCategory.text->setFocus();
     } else {
-        TxtCategory->setFocus();
+        m_category.text->setFocus();
     }
 }
 
 void FrmLists::CmdRenameCategory_Click()
 {
     if (const std::optional<qint32> id = chosenCategory())
-        change([&] { Lists::renameCategory(Module1::DbConnection(), *id, krutiDevOf(*TxtCategory)); });
+        change([&] { Lists::renameCategory(Module1::DbConnection(), *id, krutiDevOf(*m_category.text)); });
 }
 
 void FrmLists::CmdRemoveCategory_Click()
 {
     if (const std::optional<qint32> id = chosenCategory())
-        removeEntry(Lists::Kind::Category, LstCategories->currentItem()->text(1), *id, *CmbMoveCategory);
+        removeEntry(Lists::Kind::Category, m_category.list->currentItem()->text(1), *id, *m_category.moveTo);
 }
 
 void FrmLists::CmdAddSubCategory_Click()
@@ -461,10 +461,11 @@ void FrmLists::CmdAddSubCategory_Click()
     if (!category)
         return;
     qint32 id = 0;
-    if (change([&] { id = Lists::addSubCategory(Module1::DbConnection(), *category, krutiDevOf(*TxtSubCategory)); }))
-        choose(*LstSubCategories, id);
+    if (change(
+            [&] { id = Lists::addSubCategory(Module1::DbConnection(), *category, krutiDevOf(*m_subCategory.text)); }))
+        choose(*m_subCategory.list, id);
     else
-        TxtSubCategory->setFocus();
+        m_subCategory.text->setFocus();
 }
 
 void FrmLists::CmdRenameSubCategory_Click()
@@ -472,7 +473,9 @@ void FrmLists::CmdRenameSubCategory_Click()
     const std::optional<qint32> category = chosenCategory();
     const std::optional<qint32> id = chosenSubCategory();
     if (category && id) {
-        change([&] { Lists::renameSubCategory(Module1::DbConnection(), *category, *id, krutiDevOf(*TxtSubCategory)); });
+        change([&] {
+            Lists::renameSubCategory(Module1::DbConnection(), *category, *id, krutiDevOf(*m_subCategory.text));
+        });
     }
 }
 
@@ -481,8 +484,8 @@ void FrmLists::CmdRemoveSubCategory_Click()
     const std::optional<qint32> category = chosenCategory();
     const std::optional<qint32> id = chosenSubCategory();
     if (category && id) {
-        removeEntry(
-            Lists::Kind::SubCategory, LstSubCategories->currentItem()->text(1), *id, *CmbMoveSubCategory, *category);
+        removeEntry(Lists::Kind::SubCategory, m_subCategory.list->currentItem()->text(1), *id, *m_subCategory.moveTo,
+            *category);
     }
 }
 

@@ -25,6 +25,18 @@ class FrmLists : public QWidget {
 public:
     explicit FrmLists(QWidget* parent = nullptr);
 
+    // The controls that keep one list of Kruti Dev 010 texts.
+    struct HindiListEditor {
+        QTreeWidget* list = nullptr;
+        QWidget* row = nullptr; // the text box and its Unicode preview
+        ui::TextBox* text = nullptr;
+        QLabel* unicode = nullptr;
+        QPushButton* add = nullptr;
+        QPushButton* rename = nullptr;
+        QPushButton* remove = nullptr;
+        ui::ComboBox* moveTo = nullptr;
+    };
+
     // Opens the database when it is not open yet and shows the lists as they are in the file.
     // Errors pass to the caller's guard.
     void Form_Load();
@@ -79,21 +91,8 @@ private:
     QPushButton* CmdSalutationDown = nullptr;
     ui::ComboBox* CmbMoveSalutation = nullptr;
 
-    QTreeWidget* LstCategories = nullptr;
-    ui::TextBox* TxtCategory = nullptr;
-    QLabel* LabCategoryUnicode = nullptr;
-    QPushButton* CmdAddCategory = nullptr;
-    QPushButton* CmdRenameCategory = nullptr;
-    QPushButton* CmdRemoveCategory = nullptr;
-    ui::ComboBox* CmbMoveCategory = nullptr;
-
-    QTreeWidget* LstSubCategories = nullptr;
-    ui::TextBox* TxtSubCategory = nullptr;
-    QLabel* LabSubCategoryUnicode = nullptr;
-    QPushButton* CmdAddSubCategory = nullptr;
-    QPushButton* CmdRenameSubCategory = nullptr;
-    QPushButton* CmdRemoveSubCategory = nullptr;
-    ui::ComboBox* CmbMoveSubCategory = nullptr;
+    HindiListEditor m_category;
+    HindiListEditor m_subCategory;
 
     QPushButton* CmdClose = nullptr;
 };
