@@ -177,7 +177,7 @@ qint32 insertSalutation(Connection& connection, const QString& typedLatin, const
     connection.write(
         QStringLiteral("INSERT INTO MstInit (InitId, InitDesc, InitDescH) VALUES (?, ?, ?)"), {id, latin, hindi});
     connection.write(QStringLiteral("INSERT INTO MstInitOrder (InitId, Position)"
-                                    " SELECT ?, COALESCE(MAX(Position), 0) + 1 FROM MstInitOrder"),
+                                    " VALUES (?, (SELECT COALESCE(MAX(Position), 0) + 1 FROM MstInitOrder))"),
         {id});
     return id;
 }

@@ -238,7 +238,8 @@ void FrmLists::connectHandlers()
     TxtLatin->keys().keyPress = [](int code) { return EntryKeyRules::Capitals(code, QString()); };
     for (auto [box, label] : {std::pair{TxtHindi, LabHindiUnicode}, std::pair{m_category.text, m_category.unicode},
              std::pair{m_subCategory.text, m_subCategory.unicode}}) {
-        connect(box, &QLineEdit::textChanged, label, [box, label] { label->setText(unicodeOf(krutiDevOf(*box))); });
+        connect(box, &QLineEdit::textChanged, label,
+            [box, label] { label->setText(unicodeOf(hindi::asKrutiDev(box->text()).text)); });
     }
     auto onClick = [this](QPushButton* b, std::function<void()> handler) {
         connect(b, &QPushButton::clicked, this, [handler = std::move(handler)] { ui::runEvent(handler); });
@@ -273,7 +274,11 @@ void FrmLists::Form_Load()
 
 QString FrmLists::krutiDevOf(const ui::TextBox& box)
 {
-    return hindi::asKrutiDev(box.text()).text;
+    const hindi::Converted converted = hindi::asKrutiDev(box.text());
+    if (!converted.problems.isEmpty())
+        throw Lists::Refused(QStringLiteral("The text cannot be written in Kruti Dev 010: %1.")
+                                 .arg(hindi::describe(converted.problems.first(), box.text())));
+    return converted.text;
 }
 
 std::optional<qint32> FrmLists::chosenSalutation() const

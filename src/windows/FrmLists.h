@@ -73,7 +73,8 @@ private:
     std::optional<qint32> chosenSalutation() const;
     std::optional<qint32> chosenCategory() const;
     std::optional<qint32> chosenSubCategory() const;
-    // The Kruti Dev 010 text of a Hindi box; pasted Unicode Devanagari is converted.
+    // The Kruti Dev 010 text of a Hindi box; pasted Unicode Devanagari is converted, and refused
+    // (Lists::Refused) when it cannot be in full.
     static QString krutiDevOf(const ui::TextBox& box);
 
     std::vector<Lists::Salutation> m_salutations;

@@ -1,4 +1,5 @@
 #include "support/EntryWindow.h"
+#include "support/Paste.h"
 #include "support/SearchWindow.h"
 
 #include "readers/ShownLists.h"
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void renamedSalutationShowsInTheEntryWindow();
     void movedSalutationMovesInTheEntryWindow();
     void removingAUsedCategoryIsRefusedUnlessItsRecordsMove();
+    void unicodeTypedIsStoredAsKrutiDev_data();
+    void unicodeTypedIsStoredAsKrutiDev();
     void readOnlyFileTakesNoChange();
 };
 
@@ -220,6 +223,40 @@ void TestFrmLists::removingAUsedCategoryIsRefusedUnlessItsRecordsMove()
         (QList<QVariantMap>{{{"Id", 1}, {"CategoryId1", 2}, {"CategoryId2", 0}},
             {{"Id", 3}, {"CategoryId1", 2}, {"CategoryId2", 21}}}));
     QTRY_COMPARE(w.items("cmbCategory1"), (QStringList{Prompt, "nku'krk "}));
+}
+
+void TestFrmLists::unicodeTypedIsStoredAsKrutiDev_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("Devanagari") << "न्यासी"
+                                << "U;klh"
+                                << "";
+    QTest::newRow("Kruti Dev as it is") << "U;klh"
+                                        << "U;klh"
+                                        << "";
+    QTest::newRow("a Latin letter among Devanagari")
+        << "नया A"
+        << ""
+        << "The text cannot be written in Kruti Dev 010: 'A' (U+0041) has no code in the Kruti Dev 010 layout.";
+}
+
+void TestFrmLists::unicodeTypedIsStoredAsKrutiDev()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, refusal);
+    SearchWindow w(fillDirectory);
+    openWithCtrlL(w.box("TxtName"));
+    ListsWindow lists;
+    lists.showTab(1);
+    paste(lists, "TxtCategory", typed);
+    if (refusal.isEmpty())
+        QCOMPARE(lists.control<QLabel>("LabCategoryUnicode")->text(), QStringLiteral("न्यासी"));
+    lists.click("CmdAddCategory");
+    QCOMPARE(w.dialogs.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(w.db.scalar(QStringLiteral("SELECT Descri FROM CateDonetion WHERE Id = 3")).toString(), stored);
 }
 
 void TestFrmLists::readOnlyFileTakesNoChange()
