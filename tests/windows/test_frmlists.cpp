@@ -10,10 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -107,6 +109,7 @@ private Q_SLOTS:
     void removingAUsedCategoryIsRefusedUnlessItsRecordsMove();
     void unicodeTypedIsStoredAsKrutiDev_data();
     void unicodeTypedIsStoredAsKrutiDev();
+    void cancelledRemovalLeavesEverything();
     void readOnlyFileTakesNoChange();
 };
 
@@ -257,6 +260,45 @@ void TestFrmLists::unicodeTypedIsStoredAsKrutiDev()
     lists.click("CmdAddCategory");
     QCOMPARE(w.dialogs.texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT Descri FROM CateDonetion WHERE Id = 3")).toString(), stored);
+}
+
+// Another program holds the file until the operator has pressed Cancel: the dialog shows, and the
+// removal then stops among its records.
+void TestFrmLists::cancelledRemovalLeavesEverything()
+{
+    EntryWindow w([](TestDatabase& db) {
+        db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000)"
+                               " INSERT INTO MstReco (Id, Init, InitId, Nm) SELECT i, 'MR.', 1, 'A ' FROM n"));
+    });
+    w.click("CmdLists");
+    ListsWindow lists;
+    lists.pick("LstSalutations", QStringLiteral("MR."));
+    auto* moveTo = lists.control<ui::ComboBox>("CmbMoveSalutation");
+    moveTo->setFocus();
+    QTest::keyClick(moveTo, Qt::Key_End);
+    bool cancelled = false;
+    QTimer cancel;
+    cancel.setInterval(20);
+    connect(&cancel, &QTimer::timeout, this, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+            cancelled = true;
+            cancel.stop();
+            w.db.exec(QStringLiteral("COMMIT"));
+        }
+    });
+    cancel.start();
+    w.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    w.dialogs.answerNext(ui::Answer::Yes);
+    lists.click("CmdRemoveSalutation");
+    QVERIFY(cancelled);
+    QCOMPARE(w.dialogs.texts().last(), QStringLiteral("The removal was cancelled: nothing was changed."));
+    QCOMPARE(lists.lines("LstSalutations").first(), QStringLiteral("MR."));
+    QCOMPARE(
+        w.db.scalar(QStringLiteral("SELECT count(*) FROM MstReco WHERE InitId = 1 AND Init = 'MR.'")).toInt(), 50000);
 }
 
 void TestFrmLists::readOnlyFileTakesNoChange()
