@@ -22,6 +22,13 @@ Query Queries::recordBySerialNumber(qint64 serialNumber)
     return Query::rowsOf(QStringLiteral("MstReco"), QStringLiteral("Id = ?"), {serialNumber});
 }
 
+Query Queries::scriptTextsOf(qint64 serialNumber)
+{
+    return Query::select(
+        QStringLiteral("SELECT Init, Nm, Addres, City, Dist, State FROM MstReco WHERE Id = ?"), {serialNumber})
+        .skippedWhenBusy();
+}
+
 namespace {
 
 // The salutations in the order the Lists window keeps: those without a place last, by number.

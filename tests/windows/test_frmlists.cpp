@@ -105,6 +105,8 @@ class TestFrmLists : public QObject {
 private Q_SLOTS:
     void categoryAndSubCategoryAddedShowInTheSearchWindowAtOnce();
     void renamedSalutationShowsInTheEntryWindow();
+    void renamedSalutationShowsInTheSearchWindowInTheRecordsScript_data();
+    void renamedSalutationShowsInTheSearchWindowInTheRecordsScript();
     void movedSalutationMovesInTheEntryWindow();
     void removingAUsedCategoryIsRefusedUnlessItsRecordsMove();
     void unicodeTypedIsStoredAsKrutiDev_data();
@@ -177,6 +179,39 @@ void TestFrmLists::renamedSalutationShowsInTheEntryWindow()
     QCOMPARE(w.db.rows(QStringLiteral("SELECT Id, Init, InitId FROM MstReco ORDER BY Id")),
         (QList<QVariantMap>{
             {{"Id", 1}, {"Init", "MR."}, {"InitId", 1}}, {{"Id", 2}, {"Init", "SHRI"}, {"InitId", 1}}}));
+}
+
+void TestFrmLists::renamedSalutationShowsInTheSearchWindowInTheRecordsScript_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("Kruti Dev record") << "1"
+                                      << "Jh"
+                                      << "Jh0";
+    QTest::newRow("Latin record") << "2"
+                                  << "MRS."
+                                  << "SMT.";
+}
+
+void TestFrmLists::renamedSalutationShowsInTheSearchWindowInTheRecordsScript()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    SearchWindow w(fillDirectory);
+    w.lookUp(record);
+    auto* salutations = w.control<ui::ComboBox>("CmbInit");
+    QCOMPARE(salutations->text(), before);
+    openWithCtrlL(w.box("TxtGoTo"));
+    ListsWindow lists;
+    lists.pick("LstSalutations", record == QLatin1String("1") ? QStringLiteral("MR.") : QStringLiteral("MRS."));
+    lists.retype("TxtLatin", record == QLatin1String("1") ? QStringLiteral("MR.") : QStringLiteral("SMT."));
+    lists.retype("TxtHindi", record == QLatin1String("1") ? QStringLiteral("Jh0") : QStringLiteral("Jherh"));
+    lists.click("CmdChangeSalutation");
+    QVERIFY2(w.dialogs.shown().isEmpty(), qPrintable(w.dialogs.texts().join(u'\n')));
+    QCOMPARE(salutations->text(), after);
+    QCOMPARE(w.box("TxtGoTo")->text(), record);
 }
 
 void TestFrmLists::movedSalutationMovesInTheEntryWindow()
