@@ -58,8 +58,11 @@ void requireText(const QString& text, Kind kind)
 
 // One more than the largest number of the list; once that is past the 16-bit range, the
 // smallest number the list does not use.
-qint32 nextNumber(const std::set<qint32>& used)
+template <typename Entry> qint32 nextNumber(const std::vector<Entry>& list)
 {
+    std::set<qint32> used;
+    for (const Entry& entry : list)
+        used.insert(entry.id);
     const qint32 next = used.empty() ? 1 : std::max(*used.rbegin(), 0) + 1;
     if (next <= LargestNumber)
         return next;
@@ -170,10 +173,7 @@ qint32 insertSalutation(Connection& connection, const QString& typedLatin, const
     requireText(latin, Kind::Salutation);
     const std::vector<Salutation> list = salutations(connection);
     refuseSameSalutation(list, 0, latin, hindi);
-    std::set<qint32> used;
-    for (const Salutation& s : list)
-        used.insert(s.id);
-    const qint32 id = nextNumber(used);
+    const qint32 id = nextNumber(list);
     connection.write(
         QStringLiteral("INSERT INTO MstInit (InitId, InitDesc, InitDescH) VALUES (?, ?, ?)"), {id, latin, hindi});
     connection.write(QStringLiteral("INSERT INTO MstInitOrder (InitId, Position)"
@@ -188,10 +188,7 @@ qint32 insertCategory(Connection& connection, const QString& typed)
     requireText(text, Kind::Category);
     const std::vector<Category> list = categories(connection);
     refuseSameCategory(list, 0, text);
-    std::set<qint32> used;
-    for (const Category& c : list)
-        used.insert(c.id);
-    const qint32 id = nextNumber(used);
+    const qint32 id = nextNumber(list);
     // A category without sub-categories is a row of its own, its sub-category empty.
     connection.write(
         QStringLiteral("INSERT INTO CateDonetion (Id, Descri, Id2, Descri2) VALUES (?, ?, NULL, NULL)"), {id, text});
@@ -203,10 +200,7 @@ qint32 insertSubCategory(Connection& connection, const Category& category, const
     const QString text = TrimSpaces(typed);
     requireText(text, Kind::SubCategory);
     refuseSameSubCategory(category, 0, text);
-    std::set<qint32> used;
-    for (const SubCategory& s : category.subCategories)
-        used.insert(s.id);
-    const qint32 id = nextNumber(used);
+    const qint32 id = nextNumber(category.subCategories);
     // The category's row without a sub-category takes the first one.
     const QSqlQuery filled = connection.write(QStringLiteral("UPDATE CateDonetion SET Id2 = ?, Descri2 = ?"
                                                              " WHERE Id = ? AND (Id2 IS NULL OR Id2 = 0)"),
@@ -221,9 +215,11 @@ void refuseUsed(qint64 records, Kind kind)
 {
     if (records == 0)
         return;
-    throw Refused(QStringLiteral("%1 %2 this %3: choose another %3 to move them to.")
+    const bool one = records == 1;
+    throw Refused(QStringLiteral("%1 %2 this %3: choose another %3 to move %4 to.")
                       .arg(QLocale(QLocale::English).toString(records),
-                          records == 1 ? QStringLiteral("record uses") : QStringLiteral("records use"), nameOf(kind)));
+                          one ? QStringLiteral("record uses") : QStringLiteral("records use"), nameOf(kind),
+                          one ? QStringLiteral("it") : QStringLiteral("them")));
 }
 
 void removeSalutation(Connection& connection, qint32 id, std::optional<qint32> moveTo)

@@ -221,7 +221,7 @@ void TestLists::removingAnEntryThatRecordsUseIsRefusedWithTheirCount_data()
     QTest::newRow("category") << Lists::Kind::Category << 1 << 0
                               << "2 records use this category: choose another category to move them to.";
     QTest::newRow("sub-category") << Lists::Kind::SubCategory << 12 << 1
-                                  << "1 record uses this sub-category: choose another sub-category to move them to.";
+                                  << "1 record uses this sub-category: choose another sub-category to move it to.";
     QTest::newRow("unused salutation") << Lists::Kind::Salutation << 4 << 0 << "";
     QTest::newRow("unused category") << Lists::Kind::Category << 3 << 0 << "";
     // The same number in another category is another sub-category.

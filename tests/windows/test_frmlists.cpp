@@ -242,7 +242,7 @@ void TestFrmLists::removingAUsedCategoryIsRefusedUnlessItsRecordsMove()
     lists.click("CmdRemoveCategory");
     QCOMPARE(w.dialogs.texts(),
         (QStringList{
-            "Remove सदस्य from the list?", "1 record uses this category: choose another category to move them to."}));
+            "Remove सदस्य from the list?", "1 record uses this category: choose another category to move it to."}));
     QCOMPARE(lists.lines("LstCategories"), (QStringList{"lnL;", "nku'krk"}));
 
     w.dialogs.clear();
