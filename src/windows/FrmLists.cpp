@@ -10,6 +10,7 @@
 #include "module1/Module1.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
+#include "windows/WindowLook.h"
 
 #include "ui/Application.h"
 #include "ui/ComboBox.h"
@@ -256,6 +257,8 @@ void FrmLists::connectHandlers()
     onClick(m_subCategory.rename, [this] { CmdRenameSubCategory_Click(); });
     onClick(m_subCategory.remove, [this] { CmdRemoveSubCategory_Click(); });
     onClick(CmdClose, [this] { close(); });
+    // As the Find window: Esc closes it.
+    WindowLook::addKey(*this, QKeySequence(Qt::Key_Escape), [this] { close(); });
     connect(LstSalutations, &QTreeWidget::itemSelectionChanged, this,
         [this] { ui::runEvent([this] { ShowSalutation(); }); });
     connect(m_category.list, &QTreeWidget::itemSelectionChanged, this,

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabBar>
@@ -26,7 +27,8 @@ const QString Prompt = QStringLiteral("%& PkqU® &%");
 
 // The one Lists window that is open, as the operator finds it; deleted when the test ends.
 struct ListsWindow {
-    FrmLists* window = nullptr;
+    // Closing it deletes it.
+    QPointer<FrmLists> window;
 
     ListsWindow()
     {
@@ -228,6 +230,8 @@ void TestFrmLists::movedSalutationMovesInTheEntryWindow()
     QCOMPARE(lists.lines("LstSalutations"), order);
     QCOMPARE(shown::items(*w.control<ui::ComboBox>("CmbInit")), QStringList{"<-Select Init->"} + order);
     QVERIFY(w.dialogs.shown().isEmpty());
+    QTest::keyClick(lists.control("LstSalutations"), Qt::Key_Escape);
+    QVERIFY(!lists.window->isVisible());
 }
 
 void TestFrmLists::removingAUsedCategoryIsRefusedUnlessItsRecordsMove()
