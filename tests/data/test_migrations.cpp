@@ -8,6 +8,7 @@
 #include "data/Schema.h"
 #include "data/SqlError.h"
 #include "module1/Module1.h"
+#include "support/CancelProgress.h"
 #include "support/EntryWindow.h"
 
 #include <QCryptographicHash>
@@ -366,21 +367,8 @@ void TestMigrations::cancellingTheUpgradeDialogLeavesTheFile()
     QByteArray before;
     QString path;
     bool dialogShown = false;
-    QTimer cancel;
-    cancel.setInterval(20);
-    connect(&cancel, &QTimer::timeout, this, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QProgressDialog*>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            dialogShown = dialog->labelText().contains(QStringLiteral("Step 1 of 4"));
-            QPushButton* button = dialog->findChild<QPushButton*>();
-            QVERIFY(button && button->isEnabled());
-            QTest::mouseClick(button, Qt::LeftButton);
-            cancel.stop();
-        }
-    });
-    cancel.start();
+    const CancelProgress cancel(
+        [&](QProgressDialog& dialog) { dialogShown = dialog.labelText().contains(QStringLiteral("Step 1 of 4")); });
     EntryWindow w([&](TestDatabase& db) {
         makeVersion0(db, 600000);
         path = db.path();

@@ -1,3 +1,4 @@
+#include "support/CancelProgress.h"
 #include "support/EntryWindow.h"
 #include "support/Paste.h"
 #include "support/SearchWindow.h"
@@ -315,25 +316,12 @@ void TestFrmLists::cancelledRemovalLeavesEverything()
     auto* moveTo = lists.control<ui::ComboBox>("CmbMoveSalutation");
     moveTo->setFocus();
     QTest::keyClick(moveTo, Qt::Key_End);
-    bool cancelled = false;
-    QTimer cancel;
-    cancel.setInterval(20);
-    connect(&cancel, &QTimer::timeout, this, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QProgressDialog*>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
-            cancelled = true;
-            cancel.stop();
-            w.db.exec(QStringLiteral("COMMIT"));
-        }
-    });
-    cancel.start();
+    // The file is held until Cancel is pressed.
+    const CancelProgress cancel({}, [&w] { w.db.exec(QStringLiteral("COMMIT")); });
     w.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     w.dialogs.answerNext(ui::Answer::Yes);
     lists.click("CmdRemoveSalutation");
-    QVERIFY(cancelled);
+    QVERIFY(cancel.pressed());
     QCOMPARE(w.dialogs.texts().last(), QStringLiteral("The removal was cancelled: nothing was changed."));
     QCOMPARE(lists.lines("LstSalutations").first(), QStringLiteral("MR."));
     QCOMPARE(
