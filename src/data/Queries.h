@@ -16,6 +16,10 @@ Query latinSalutations();
 Query hindiSalutations();
 Query categories();
 Query subCategories(const QString& category);
+// Every column of the lists as the Lists window edits them: salutations in their order (Id,
+// Latin, Hindi), and CateDonetion's rows by category and sub-category.
+Query salutationRows();
+Query categoryRows();
 Query states();
 Query citiesOfState(const QString& state);
 Query recordsOf(const QString& state, const QString& city);

@@ -1,11 +1,13 @@
 #include "windows/FrmSearchUpdate.h"
 
 #include "data/Conversions.h"
+#include "data/Lists.h"
 #include "data/Queries.h"
 #include "module1/Module1.h"
 #include "photo/PhotoImport.h"
 #include "windows/FontModes.h"
 #include "windows/FrmFind.h"
+#include "windows/FrmLists.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
 #include "windows/RecordLook.h"
@@ -283,6 +285,27 @@ void FrmSearchUpdate::connectHandlers()
     LblScript->onClick = [this] { LblScript_Click(); };
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] { ui::runEvent([this] { OpenFind(); }); });
+    WindowLook::addKey(
+        *this, QKeySequence(Qt::CTRL | Qt::Key_L), [this] { WindowLook::openOnce<FrmLists>(*this).Form_Load(); });
+    connect(&Lists::notifier(), &Lists::Notifier::changed, this, [this] { ui::runEvent([this] { RefillLists(); }); });
+}
+
+// The lists changed in the Lists window: each shows its new entries with the same choice, and the
+// window keeps what it shows.
+void FrmSearchUpdate::RefillLists()
+{
+    const qint32 subCategory = cmbCategory2->listIndex() >= 0 ? cmbCategory2->itemData32(cmbCategory2->listIndex()) : 0;
+    const qint32 category = cmbCategory1->listIndex() >= 0 ? cmbCategory1->itemData32(cmbCategory1->listIndex()) : 0;
+    Module1::RefillCombo(*CmbInit, m_hindiRecord ? Queries::hindiSalutations() : Queries::latinSalutations(),
+        m_hindiRecord ? FontModes::HindiPrompt : FontModes::LatinPrompt);
+    const QScopedValueRollback showing(m_showingRecord, true);
+    Module1::RefillCombo(*cmbCategory1, Queries::categories(), FontModes::HindiPrompt);
+    if (cmbCategory1->listIndex() > 0)
+        cmbCategory2->setListIndex(Module1::FindComboIndex(*cmbCategory2, qint16(subCategory)));
+    else if (category != 0) {
+        cmbCategory2->setItems({{FontModes::HindiPrompt, 0}});
+        cmbCategory2->setListIndex(0);
+    }
 }
 
 // Enter presses Find, the window's default button, unless the focus is on another button

@@ -54,6 +54,7 @@ private:
     void LblScript_Click();
     void ShowLastRecord();
     void cmbCategory1_Click();
+    void RefillLists();
     void CmdBack1_Click();
 
     void CmdFind_Click();
