@@ -1,5 +1,7 @@
 #include "data/Migrations.h"
 
+#include "data/LookAlikes.h"
+#include "data/Trash.h"
 #include "data/WordIndex.h"
 
 #include <cstdio>
@@ -24,6 +26,10 @@ const std::vector<Migrations::Migration>& Migrations::all()
         // The Find window finds a record by the beginnings of its words, as the operator types.
         {3, QStringLiteral("an index of the records' words, for finding them as you type"), WordIndex::creation(),
             true},
+        // Deleted records wait in a trash of their own; a record that looks like one stored is found
+        // at save by its folded name and city, or its mobile, each one indexed lookup.
+        {4, QStringLiteral("the trash, and indexes for finding records that look the same"),
+            LookAlikes::creation() + Trash::creation(), true},
     };
     return steps;
 }

@@ -187,7 +187,8 @@ bool FrmEntry::ValidateEntry()
 
 void FrmEntry::CmdSave_Click()
 {
-    if (!ValidateEntry() || !RecordForm::ValidateNumbers(*this, RecordFields::Entry, ui::Icon::Information))
+    if (!ValidateEntry() || !RecordForm::ValidateNumbers(*this, RecordFields::Entry, ui::Icon::Information)
+        || !RecordForm::SaveAnyway(*this, RecordFields::Entry))
         return;
 
     const bool saved = RecordForm::AddRecord([this](Recordset& saveSet) {

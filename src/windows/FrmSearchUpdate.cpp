@@ -1,6 +1,7 @@
 #include "windows/FrmSearchUpdate.h"
 
 #include "data/Conversions.h"
+#include "data/LookAlikes.h"
 #include "data/Queries.h"
 #include "module1/Module1.h"
 #include "photo/PhotoImport.h"
@@ -436,7 +437,8 @@ bool FrmSearchUpdate::ValidateEntry()
 
 void FrmSearchUpdate::Comm_Save_Click()
 {
-    if (!ValidateEntry() || !RecordForm::ValidateNumbers(*this, RecordFields::Search, ui::Icon::Critical))
+    if (!ValidateEntry() || !RecordForm::ValidateNumbers(*this, RecordFields::Search, ui::Icon::Critical)
+        || !RecordForm::SaveAnyway(*this, RecordFields::Search))
         return;
 
     const std::optional<qint32> newNumber = RecordForm::AddRecord(
@@ -478,10 +480,19 @@ void FrmSearchUpdate::CmdUpdate_Click()
         ui::showMessage({.text = QStringLiteral("Record Not Found !"), .icon = ui::Icon::Critical});
         TxtGoTo->setFocus();
     } else {
+        // No keeps the window as typed.
+        if (!RecordForm::SaveAnyway(*this, RecordFields::Search, *serialNumber))
+            return;
         offerSaving(true, false);
         RecordFields::writeFields(*this, RecordFields::Search, *record);
+        const QString key = RecordForm::LookAlikeKey([&record](const QString& column) { return record->value(column); });
         // A refused update keeps the window as typed, for another try.
-        if (!Module1::WriteOrExplain(QStringLiteral("The record was not updated"), [&] { record->update(); })) {
+        if (!Module1::WriteOrExplain(QStringLiteral("The record was not updated"), [&] {
+                Connection::Transaction write(Module1::DbConnection());
+                record->update();
+                LookAlikes::setKey(Module1::DbConnection(), *serialNumber, key);
+                write.commit();
+            })) {
             offerSaving(false, true);
             return;
         }

@@ -153,6 +153,8 @@ void TestSearchStore::saveNumbersFromOneAndPast32767()
 {
     SearchWindow w;
     saveLeastRecord(w);
+    // The same record again: saved anyway.
+    w.dialogs.answerNext(ui::Answer::Yes);
     saveLeastRecord(w);
     QCOMPARE(w.db.rows(QStringLiteral("SELECT Id FROM MstReco ORDER BY Id")).size(), 2);
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT group_concat(Id) FROM MstReco")).toString(), QStringLiteral("1,2"));
@@ -160,6 +162,7 @@ void TestSearchStore::saveNumbersFromOneAndPast32767()
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT CategoryId2 FROM MstReco WHERE Id = 1")).toInt(), 0);
 
     w.db.exec(QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (32767, 'x ')"));
+    w.dialogs.answerNext(ui::Answer::Yes);
     saveLeastRecord(w);
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT max(Id) FROM MstReco")).toInt(), 32768);
 }
