@@ -3,9 +3,11 @@
 #include "data/Conversions.h"
 #include "data/LookAlikes.h"
 #include "data/Queries.h"
+#include "data/Trash.h"
 #include "module1/Module1.h"
 #include "photo/PhotoImport.h"
 #include "windows/FontModes.h"
+#include "windows/FrmDuplicates.h"
 #include "windows/FrmFind.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
@@ -154,6 +156,8 @@ void FrmSearchUpdate::buildControls()
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(ui::twipsRect(7080, 2040, 1440, 1920));
     CmdGetImage = button("CmdGetImage", QStringLiteral("&Get Image"), 7080, 4020, 1440, font());
+    CmdDelete = button("CmdDelete", QStringLiteral("&Delete"), 7080, 4860, 1440, font());
+    CmdDelete->setEnabled(false);
 
     label(this, "Label5", QStringLiteral("Last Record"), 120, 4920, 1500,
         ui::font(QStringLiteral("MS Sans Serif"), 9.75));
@@ -212,7 +216,7 @@ void FrmSearchUpdate::setTabOrder()
 {
     const QList<QWidget*> order = {cmbCategory1, cmbCategory2, CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState,
         TxtPin, TxtStd, TxtPhone, TxtMob, TxtEmail, TxtWeb, Comm_Save, CmdBack1, TxtGoTo, CmdFind, &m_cityPopup->list(),
-        CmdPrev, &m_statePopup->list(), CmdNext, CmdUpdate, TxtLast, CmdGetImage, List_month, cmbState, CmbCity};
+        CmdPrev, &m_statePopup->list(), CmdNext, CmdUpdate, TxtLast, CmdGetImage, List_month, cmbState, CmbCity, CmdDelete};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     cmbCategory1->setFocus();
@@ -231,12 +235,14 @@ void FrmSearchUpdate::connectHandlers()
     onClick(Comm_Save, &FrmSearchUpdate::Comm_Save_Click);
     onClick(CmdUpdate, &FrmSearchUpdate::CmdUpdate_Click);
     onClick(CmdGetImage, &FrmSearchUpdate::CmdGetImage_Click);
+    onClick(CmdDelete, &FrmSearchUpdate::CmdDelete_Click);
     cmbCategory1->onClick = [this] { cmbCategory1_Click(); };
     cmbState->onClick = [this] { cmbState_Click(); };
     CmbCity->onClick = [this] { CmbCity_Click(); };
     List_month->onClick = [this] { List_month_Click(); };
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] { ui::runEvent([this] { OpenFind(); }); });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_D), [this] { OpenDuplicates(); });
 }
 
 // Enter presses Find, the window's default button, unless the focus is on another button
@@ -302,6 +308,8 @@ void FrmSearchUpdate::offerSaving(bool save, bool update)
 {
     Comm_Save->setEnabled(save && Module1::CanWrite());
     CmdUpdate->setEnabled(update && Module1::CanWrite());
+    // Delete takes the record shown, as Update does.
+    CmdDelete->setEnabled(update && Module1::CanWrite());
 }
 
 void FrmSearchUpdate::EnterNumber()
@@ -457,17 +465,9 @@ void FrmSearchUpdate::Comm_Save_Click()
 
 void FrmSearchUpdate::CmdUpdate_Click()
 {
-    if (TextToNumber(TxtGoTo->text()) == 0) {
-        EnterNumber();
+    const std::optional<qint32> serialNumber = WholeSerialNumber();
+    if (!serialNumber)
         return;
-    }
-    // The whole text is the serial number: 12abc, or a number past 32 bits, is none.
-    const std::optional<double> whole = WholeTextToNumber(TxtGoTo->text());
-    const std::optional<qint32> serialNumber = whole ? RoundToInt32(*whole) : std::nullopt;
-    if (!serialNumber) {
-        EnterNumber();
-        return;
-    }
     // Update does not validate the entry, but a number its box would show cut is never written.
     if (!RecordForm::ValidateNumbers(*this, RecordFields::Search, ui::Icon::Critical))
         return;
@@ -526,4 +526,62 @@ void FrmSearchUpdate::CmdGetImage_Click()
         return;
     }
     m_photoPath = path;
+}
+
+std::optional<qint32> FrmSearchUpdate::WholeSerialNumber()
+{
+    if (TextToNumber(TxtGoTo->text()) == 0) {
+        EnterNumber();
+        return std::nullopt;
+    }
+    // The whole text is the serial number: 12abc, or a number past 32 bits, is none.
+    const std::optional<double> whole = WholeTextToNumber(TxtGoTo->text());
+    const std::optional<qint32> serialNumber = whole ? RoundToInt32(*whole) : std::nullopt;
+    if (!serialNumber)
+        EnterNumber();
+    return serialNumber;
+}
+
+// The record goes to the trash with its photo, from which the Trash window restores it.
+void FrmSearchUpdate::CmdDelete_Click()
+{
+    const std::optional<qint32> serialNumber = WholeSerialNumber();
+    if (!serialNumber)
+        return;
+    Module1::SqlText = Queries::recordBySerialNumber(*serialNumber);
+    const std::optional<Recordset> record = Module1::OpenRecordset(Module1::SqlText);
+    if (!record)
+        return;
+    if (record->recordCount() == 0) {
+        RecordNotFound();
+        return;
+    }
+    const LookAlikes::Record shown{*serialNumber, ValueText(record->value(QStringLiteral("Nm"))),
+        ValueText(record->value(QStringLiteral("City"))), 0};
+    const QString question
+        = QStringLiteral("Delete record %1? It goes to the trash, from which it can be restored.")
+              .arg(LookAlikes::describe(shown));
+    if (ui::showMessage({.text = question, .icon = ui::Icon::Question, .buttons = ui::Buttons::YesNo,
+            .secondButtonDefault = true})
+        != ui::Answer::Yes)
+        return;
+    if (!Module1::WriteOrExplain(QStringLiteral("The record was not deleted"),
+            [&] { Trash::remove(Module1::DbConnection(), *serialNumber, QDateTime::currentDateTime()); }))
+        return;
+    Module1::ClearControls(*this);
+    ShowLastRecord();
+    offerSaving(true, false);
+    CmbInit->setFocus();
+}
+
+// A line chosen there shows its record here.
+void FrmSearchUpdate::OpenDuplicates()
+{
+    const QPointer<FrmSearchUpdate> self(this);
+    WindowLook::openOnce<FrmDuplicates>(*this, [self](qint64 serialNumber) {
+        if (!self)
+            return;
+        self->ShowRecord(serialNumber);
+        self->activateWindow();
+    }).Refresh();
 }

@@ -71,6 +71,10 @@ private:
     void Comm_Save_Click();
     void CmdUpdate_Click();
     void CmdGetImage_Click();
+    void CmdDelete_Click();
+    void OpenDuplicates();
+    // The serial number the box holds as a whole for Update and Delete; nothing, said, when none.
+    std::optional<qint32> WholeSerialNumber();
 
     QString FontMode;
     // The picture file last chosen with Get Image; it stays chosen for every later store.
@@ -101,6 +105,7 @@ private:
     QPushButton* CmdUpdate = nullptr;
     QPushButton* CmdBack1 = nullptr;
     QPushButton* CmdGetImage = nullptr;
+    QPushButton* CmdDelete = nullptr;
     ui::ImageBox* Picture1 = nullptr;
     ui::ComboBox* cmbState = nullptr;
     ui::ComboBox* CmbCity = nullptr;
