@@ -40,6 +40,12 @@ QFont fontFor(const LookAlikes::Record& record, const QFont& latin)
     return ui::font(FontModes::Hindi, 12);
 }
 
+// A stored value as the preview shows it: an empty one, 0 among them, as nothing.
+QString shownValue(const QVariant& value)
+{
+    return Merge::isEmpty(value) ? QString() : TrimSpaces(ValueText(value));
+}
+
 QString mobileText(double mobile)
 {
     return mobile == 0 ? QString() : NumberText(mobile);
@@ -224,8 +230,8 @@ void FrmDuplicates::Preview()
         auto* field = new QTableWidgetItem(offer.caption);
         field->setData(Qt::UserRole, offer.column);
         TblMerge->setItem(row, FieldColumn, field);
-        TblMerge->setItem(row, KeptColumn, new QTableWidgetItem(TrimSpaces(ValueText(offer.kept))));
-        auto* taken = new QTableWidgetItem(QStringLiteral("%1: %2").arg(offer.from).arg(TrimSpaces(ValueText(offer.taken))));
+        TblMerge->setItem(row, KeptColumn, new QTableWidgetItem(shownValue(offer.kept)));
+        auto* taken = new QTableWidgetItem(QStringLiteral("%1: %2").arg(offer.from).arg(shownValue(offer.taken)));
         taken->setData(Qt::UserRole, offer.from);
         taken->setData(Qt::UserRole + 1, offer.taken);
         taken->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -248,7 +254,7 @@ void FrmDuplicates::ShowResult()
         QTableWidgetItem* result = TblMerge->item(row, ResultColumn);
         if (!taken || !result)
             continue;
-        result->setText(taken->checkState() == Qt::Checked ? TrimSpaces(ValueText(taken->data(Qt::UserRole + 1)))
+        result->setText(taken->checkState() == Qt::Checked ? shownValue(taken->data(Qt::UserRole + 1))
                                                           : TblMerge->item(row, KeptColumn)->text());
     }
 }
