@@ -32,7 +32,8 @@ QString shown(const QString& text, bool krutiDev, bool unicode)
 } // namespace
 
 Duplicates::Duplicates()
-    : Command(QStringLiteral("duplicates"), QStringLiteral("Lists the groups of records that look the same"), QStringLiteral("[--unicode]"), {Unicode},
+    : Command(QStringLiteral("duplicates"), QStringLiteral("Lists the groups of records that look the same"),
+        QStringLiteral("[--unicode]"), {Unicode},
         QStringLiteral("Records look the same when they have the same mobile number, or the same name and city\n"
                        "compared without spaces, dots and letter case (Kruti Dev 010 text as Unicode). Prints\n"
                        "each group, largest first, under a line with its size: one record a line, tab-separated:\n"
@@ -63,13 +64,11 @@ int Duplicates::execute(const QCommandLineParser& parser, Streams& streams) cons
             LookAlikes::completeKeys(connection, &hindi::lookAlikeKey);
         groups = LookAlikes::groups(connection, &hindi::lookAlikeKey);
     } catch (const RecordError& error) {
-        print(streams.err, QStringLiteral("kalvora duplicates: %1\n")
-                               .arg(Messages::failure(error).replace(u'\n', u' ').simplified()));
+        print(streams.err,
+            QStringLiteral("kalvora duplicates: %1\n").arg(Messages::failure(error).replace(u'\n', u' ').simplified()));
         return ExitIncomplete;
     }
-    std::size_t records = 0;
     for (const LookAlikes::Group& group : groups) {
-        records += group.size();
         print(streams.out, QStringLiteral("%1 records look the same:\n").arg(group.size()));
         for (const LookAlikes::Record& record : group) {
             const bool krutiDev
@@ -83,6 +82,6 @@ int Duplicates::execute(const QCommandLineParser& parser, Streams& streams) cons
         }
         print(streams.out, QStringLiteral("\n"));
     }
-    print(streams.err, QStringLiteral("%L1 groups, %L2 records\n").arg(groups.size()).arg(records));
+    print(streams.err, LookAlikes::countText(groups) + u'\n');
     return groups.empty() ? NoneFound : EXIT_SUCCESS;
 }

@@ -109,8 +109,8 @@ bool completeKeys(Connection& connection, KeyOf keyOf, const std::function<bool(
 {
     Connection::Transaction write(connection);
     // A key row left without its record by a writer that bypassed the triggers.
-    connection.write(QStringLiteral(
-        "DELETE FROM MstRecoLooks WHERE NameCity IS NULL AND NOT EXISTS (SELECT 1 FROM MstReco WHERE MstReco.Id = MstRecoLooks.Id)"));
+    connection.write(QStringLiteral("DELETE FROM MstRecoLooks WHERE NameCity IS NULL AND NOT EXISTS (SELECT 1 FROM "
+                                    "MstReco WHERE MstReco.Id = MstRecoLooks.Id)"));
     qint64 done = 0;
     qint64 after = 0;
     for (;;) {
@@ -159,8 +159,8 @@ std::vector<Record> like(Connection& connection, const QString& key, double mobi
         add(connection.execute(Query::select(
             QStringLiteral("SELECT Id, Nm, City, Mob FROM MstReco WHERE Mob = ? AND Id <> ?"), {mobile, except})));
     }
-    std::sort(found.begin(), found.end(),
-        [](const Record& a, const Record& b) { return a.serialNumber < b.serialNumber; });
+    std::sort(
+        found.begin(), found.end(), [](const Record& a, const Record& b) { return a.serialNumber < b.serialNumber; });
     return found;
 }
 
@@ -200,8 +200,8 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
 
     // One walk of the key index in key order: equal keys stand side by side.
     {
-        QSqlQuery keys = connection.run(QStringLiteral(
-            "SELECT NameCity, Id FROM MstRecoLooks WHERE NameCity IS NOT NULL AND NameCity <> '' ORDER BY NameCity, Id"));
+        QSqlQuery keys = connection.run(QStringLiteral("SELECT NameCity, Id FROM MstRecoLooks WHERE NameCity IS NOT "
+                                                       "NULL AND NameCity <> '' ORDER BY NameCity, Id"));
         QString previous;
         qint64 previousNumber = 0;
         while (keys.next()) {
@@ -217,7 +217,8 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
     }
     // One walk of the mobile index in number order.
     {
-        QSqlQuery mobiles = connection.run(QStringLiteral("SELECT Mob, Id FROM MstReco WHERE Mob <> 0 ORDER BY Mob, Id"));
+        QSqlQuery mobiles
+            = connection.run(QStringLiteral("SELECT Mob, Id FROM MstReco WHERE Mob <> 0 ORDER BY Mob, Id"));
         double previous = 0;
         qint64 previousNumber = 0;
         while (mobiles.next()) {
@@ -238,7 +239,8 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
     for (qint64 n : members)
         numbers.append(n);
     Recordset rows = connection.execute(Query::select(
-        QStringLiteral("SELECT Id, Nm, City, Mob FROM MstReco WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id"),
+        QStringLiteral(
+            "SELECT Id, Nm, City, Mob FROM MstReco WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id"),
         {QString::fromUtf8(QJsonDocument(numbers).toJson(QJsonDocument::Compact))}));
     std::unordered_map<qint64, std::size_t> groupOf;
     std::vector<Group> result;
@@ -257,6 +259,15 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
         return a.front().serialNumber < b.front().serialNumber;
     });
     return result;
+}
+
+QString countText(const std::vector<Group>& groups)
+{
+    std::size_t records = 0;
+    for (const Group& group : groups)
+        records += group.size();
+    return (groups.size() == 1 ? QStringLiteral("1 group") : QStringLiteral("%L1 groups").arg(groups.size()))
+        + QStringLiteral(", %L1 records").arg(records);
 }
 
 } // namespace LookAlikes

@@ -52,4 +52,7 @@ std::vector<Record> like(Connection& connection, const QString& key, double mobi
 using Group = std::vector<Record>;
 std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::function<bool(qint64 read)>& cancelled = {});
 
+// "3 groups, 7 records", "1 group, 2 records".
+QString countText(const std::vector<Group>& groups);
+
 } // namespace LookAlikes

@@ -40,8 +40,8 @@ constexpr std::array Fields = {
 
 const Mergeable* mergeable(const QString& column)
 {
-    const auto found
-        = std::find_if(Fields.cbegin(), Fields.cend(), [&](const Mergeable& f) { return column == QLatin1String(f.column); });
+    const auto found = std::find_if(
+        Fields.cbegin(), Fields.cend(), [&](const Mergeable& f) { return column == QLatin1String(f.column); });
     return found == Fields.cend() ? nullptr : &*found;
 }
 
@@ -49,7 +49,8 @@ QSqlQuery rowOf(Connection& connection, qint64 serialNumber)
 {
     QSqlQuery row = connection.run(QStringLiteral("SELECT * FROM MstReco WHERE Id = ?"), {serialNumber});
     if (!row.next())
-        throw RecordError(RecordError::NoCurrentRecord, QStringLiteral("no record has the serial number %1").arg(serialNumber));
+        throw RecordError(
+            RecordError::NoCurrentRecord, QStringLiteral("no record has the serial number %1").arg(serialNumber));
     return row;
 }
 
@@ -115,8 +116,9 @@ void merge(Connection& connection, qint64 keep, const std::vector<qint64>& other
         if (field->with)
             columns.append(QLatin1String(field->with));
         for (const QString& column : columns) {
-            connection.write(QStringLiteral("UPDATE MstReco SET %1 = (SELECT %1 FROM MstReco WHERE Id = ?) WHERE Id = ?")
-                                 .arg(Sql::identifier(column)),
+            connection.write(
+                QStringLiteral("UPDATE MstReco SET %1 = (SELECT %1 FROM MstReco WHERE Id = ?) WHERE Id = ?")
+                    .arg(Sql::identifier(column)),
                 {offer.from, keep});
         }
     }

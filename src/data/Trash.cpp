@@ -54,7 +54,8 @@ bool moveIn(Connection& connection, qint64 serialNumber, const QDateTime& delete
     if (moved == 0)
         return false;
     connection.write(
-        QStringLiteral("INSERT INTO MstPicTrash (Code, Pic, PicLen) SELECT Code, Pic, PicLen FROM MstPic WHERE Code = ?"),
+        QStringLiteral(
+            "INSERT INTO MstPicTrash (Code, Pic, PicLen) SELECT Code, Pic, PicLen FROM MstPic WHERE Code = ?"),
         {serialNumber});
     connection.write(QStringLiteral("DELETE FROM MstPic WHERE Code = ?"), {serialNumber});
     connection.write(QStringLiteral("DELETE FROM MstReco WHERE Id = ?"), {serialNumber});
@@ -73,15 +74,16 @@ bool remove(Connection& connection, qint64 serialNumber, const QDateTime& delete
 bool restore(Connection& connection, qint64 serialNumber)
 {
     Connection::Transaction write(connection);
-    const int restored = connection
-                             .write(QStringLiteral("INSERT INTO MstReco (%1) SELECT %1 FROM MstRecoTrash WHERE Id = ?")
-                                        .arg(Columns),
-                                 {serialNumber})
-                             .numRowsAffected();
+    const int restored
+        = connection
+              .write(QStringLiteral("INSERT INTO MstReco (%1) SELECT %1 FROM MstRecoTrash WHERE Id = ?").arg(Columns),
+                  {serialNumber})
+              .numRowsAffected();
     if (restored == 0)
         return false;
     connection.write(
-        QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) SELECT Code, Pic, PicLen FROM MstPicTrash WHERE Code = ?"),
+        QStringLiteral(
+            "INSERT INTO MstPic (Code, Pic, PicLen) SELECT Code, Pic, PicLen FROM MstPicTrash WHERE Code = ?"),
         {serialNumber});
     connection.write(QStringLiteral("DELETE FROM MstPicTrash WHERE Code = ?"), {serialNumber});
     connection.write(QStringLiteral("DELETE FROM MstRecoTrash WHERE Id = ?"), {serialNumber});
@@ -92,8 +94,8 @@ bool restore(Connection& connection, qint64 serialNumber)
 void empty(Connection& connection)
 {
     Connection::Transaction write(connection);
-    connection.write(QStringLiteral(
-        "INSERT INTO MstRecoEmptied (Id) SELECT MAX(Id) FROM MstRecoTrash HAVING MAX(Id) IS NOT NULL"));
+    connection.write(
+        QStringLiteral("INSERT INTO MstRecoEmptied (Id) SELECT MAX(Id) FROM MstRecoTrash HAVING MAX(Id) IS NOT NULL"));
     connection.write(QStringLiteral("DELETE FROM MstPicTrash"));
     connection.write(QStringLiteral("DELETE FROM MstRecoTrash"));
     write.commit();

@@ -101,8 +101,8 @@ void CompleteLookAlikeKeys()
         Connection keying;
         keying.open(DatabaseLocation::databasePath());
         LookAlikes::completeKeys(keying, &hindi::lookAlikeKey, [&progress](qint64 done) {
-            progress.setText(QStringLiteral("Preparing the check for records that look the same: %L1 records done.")
-                                 .arg(done));
+            progress.setText(
+                QStringLiteral("Preparing the check for records that look the same: %L1 records done.").arg(done));
             return progress.cancelled();
         });
     });

@@ -70,8 +70,8 @@ void FrmDuplicates::buildControls()
     const QFont listFont = ui::font(QStringLiteral("Times New Roman"), 9.75);
     const QFont buttonFont = ui::font(QStringLiteral("MS Sans Serif"), 8.25, true);
 
-    WindowLook::place<QLabel>(this, "LabGroups", captionFont, {120, 120, 6600, 360},
-        QStringLiteral("Records that look the same"));
+    WindowLook::place<QLabel>(
+        this, "LabGroups", captionFont, {120, 120, 6600, 360}, QStringLiteral("Records that look the same"));
     LstGroups = WindowLook::place<QTreeWidget>(this, "LstGroups", listFont, {120, 480, 6600, 5520});
     LstGroups->setHeaderLabels(
         {QStringLiteral("Serial"), QStringLiteral("Name"), QStringLiteral("City"), QStringLiteral("Mobile")});
@@ -83,8 +83,8 @@ void FrmDuplicates::buildControls()
         LstGroups->setColumnWidth(i, ui::twips(widths[i]));
     LabCount = WindowLook::place<QLabel>(this, "LabCount", captionFont, {120, 6120, 6600, 360});
 
-    LabMerge = WindowLook::place<QLabel>(this, "LabMerge", captionFont, {6960, 120, 5160, 360},
-        QStringLiteral("Choose the record to keep"));
+    LabMerge = WindowLook::place<QLabel>(
+        this, "LabMerge", captionFont, {6960, 120, 5160, 360}, QStringLiteral("Choose the record to keep"));
     TblMerge = WindowLook::place<QTableWidget>(this, "TblMerge", listFont, {6960, 480, 5160, 4680});
     TblMerge->setColumnCount(4);
     TblMerge->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Kept record"),
@@ -155,10 +155,8 @@ void FrmDuplicates::Refresh()
 void FrmDuplicates::ShowGroups()
 {
     LstGroups->clear();
-    std::size_t records = 0;
     for (std::size_t g = 0; g < m_groups.size(); ++g) {
         const LookAlikes::Group& group = m_groups[g];
-        records += group.size();
         auto* heading = new QTreeWidgetItem(LstGroups, {QStringLiteral("%1 records").arg(group.size())});
         heading->setFirstColumnSpanned(true);
         heading->setFlags(Qt::ItemIsEnabled);
@@ -173,9 +171,7 @@ void FrmDuplicates::ShowGroups()
         }
     }
     LstGroups->expandAll();
-    LabCount->setText(m_groups.empty()
-            ? QStringLiteral("No records look the same.")
-            : QStringLiteral("%L1 groups, %L2 records").arg(m_groups.size()).arg(records));
+    LabCount->setText(m_groups.empty() ? QStringLiteral("No records look the same.") : LookAlikes::countText(m_groups));
     Preview();
 }
 
@@ -255,7 +251,7 @@ void FrmDuplicates::ShowResult()
         if (!taken || !result)
             continue;
         result->setText(taken->checkState() == Qt::Checked ? shownValue(taken->data(Qt::UserRole + 1))
-                                                          : TblMerge->item(row, KeptColumn)->text());
+                                                           : TblMerge->item(row, KeptColumn)->text());
     }
 }
 
@@ -287,13 +283,12 @@ void FrmDuplicates::CmdMerge_Click()
                                  .arg(LookAlikes::describe(*kept),
                                      others.size() == 1 ? QStringLiteral("the other")
                                                         : QStringLiteral("the %1 others").arg(others.size()));
-    if (ui::showMessage({.text = question, .icon = ui::Icon::Question, .buttons = ui::Buttons::YesNo,
-            .secondButtonDefault = true})
+    if (ui::showMessage(
+            {.text = question, .icon = ui::Icon::Question, .buttons = ui::Buttons::YesNo, .secondButtonDefault = true})
         != ui::Answer::Yes)
         return;
-    const bool merged = Module1::WriteOrExplain(QStringLiteral("The records were not merged"), [&] {
-        Merge::merge(Module1::DbConnection(), keep, others, taken, QDateTime::currentDateTime());
-    });
+    const bool merged = Module1::WriteOrExplain(QStringLiteral("The records were not merged"),
+        [&] { Merge::merge(Module1::DbConnection(), keep, others, taken, QDateTime::currentDateTime()); });
     if (!merged)
         return;
     Module1::RunOrReport([] { Module1::CompleteLookAlikeKeys(); });

@@ -214,9 +214,10 @@ void FrmSearchUpdate::buildControls()
 
 void FrmSearchUpdate::setTabOrder()
 {
-    const QList<QWidget*> order = {cmbCategory1, cmbCategory2, CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState,
-        TxtPin, TxtStd, TxtPhone, TxtMob, TxtEmail, TxtWeb, Comm_Save, CmdBack1, TxtGoTo, CmdFind, &m_cityPopup->list(),
-        CmdPrev, &m_statePopup->list(), CmdNext, CmdUpdate, TxtLast, CmdGetImage, List_month, cmbState, CmbCity, CmdDelete};
+    const QList<QWidget*> order
+        = {cmbCategory1, cmbCategory2, CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone,
+            TxtMob, TxtEmail, TxtWeb, Comm_Save, CmdBack1, TxtGoTo, CmdFind, &m_cityPopup->list(), CmdPrev,
+            &m_statePopup->list(), CmdNext, CmdUpdate, TxtLast, CmdGetImage, List_month, cmbState, CmbCity, CmdDelete};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     cmbCategory1->setFocus();
@@ -485,7 +486,8 @@ void FrmSearchUpdate::CmdUpdate_Click()
             return;
         offerSaving(true, false);
         RecordFields::writeFields(*this, RecordFields::Search, *record);
-        const QString key = RecordForm::LookAlikeKey([&record](const QString& column) { return record->value(column); });
+        const QString key
+            = RecordForm::LookAlikeKey([&record](const QString& column) { return record->value(column); });
         // A refused update keeps the window as typed, for another try.
         if (!Module1::WriteOrExplain(QStringLiteral("The record was not updated"), [&] {
                 Connection::Transaction write(Module1::DbConnection());
@@ -558,11 +560,10 @@ void FrmSearchUpdate::CmdDelete_Click()
     }
     const LookAlikes::Record shown{*serialNumber, ValueText(record->value(QStringLiteral("Nm"))),
         ValueText(record->value(QStringLiteral("City"))), 0};
-    const QString question
-        = QStringLiteral("Delete record %1? It goes to the trash, from which it can be restored.")
-              .arg(LookAlikes::describe(shown));
-    if (ui::showMessage({.text = question, .icon = ui::Icon::Question, .buttons = ui::Buttons::YesNo,
-            .secondButtonDefault = true})
+    const QString question = QStringLiteral("Delete record %1? It goes to the trash, from which it can be restored.")
+                                 .arg(LookAlikes::describe(shown));
+    if (ui::showMessage(
+            {.text = question, .icon = ui::Icon::Question, .buttons = ui::Buttons::YesNo, .secondButtonDefault = true})
         != ui::Answer::Yes)
         return;
     if (!Module1::WriteOrExplain(QStringLiteral("The record was not deleted"),

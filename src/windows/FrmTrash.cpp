@@ -93,8 +93,8 @@ void FrmTrash::Refresh()
         }
     }
     const int count = rows->recordCount();
-    LabCount->setText(count == 0 ? QStringLiteral("The trash is empty.")
-                                 : QStringLiteral("%L1 deleted records").arg(count));
+    LabCount->setText(
+        count == 0 ? QStringLiteral("The trash is empty.") : QStringLiteral("%L1 deleted records").arg(count));
     if (count > 0)
         LstTrash->setCurrentItem(LstTrash->topLevelItem(0));
     CmdRestore->setEnabled(writable && count > 0);
@@ -123,11 +123,12 @@ void FrmTrash::CmdEmpty_Click()
     const int count = LstTrash->topLevelItemCount();
     const QString question
         = QStringLiteral("Empty the trash? Its %L1 records and their photos are deleted for good.").arg(count);
-    if (ui::showMessage({.text = question, .icon = ui::Icon::Exclamation, .buttons = ui::Buttons::YesNo,
+    if (ui::showMessage({.text = question,
+            .icon = ui::Icon::Exclamation,
+            .buttons = ui::Buttons::YesNo,
             .secondButtonDefault = true})
         != ui::Answer::Yes)
         return;
-    Module1::WriteOrExplain(
-        QStringLiteral("The trash was not emptied"), [] { Trash::empty(Module1::DbConnection()); });
+    Module1::WriteOrExplain(QStringLiteral("The trash was not emptied"), [] { Trash::empty(Module1::DbConnection()); });
     Refresh();
 }

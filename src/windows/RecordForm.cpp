@@ -105,8 +105,8 @@ bool RecordForm::SaveAnyway(const QWidget& window, RecordFields::Window which, q
     std::vector<LookAlikes::Record> alike;
     const bool looked = Module1::RunOrReport([&] {
         Module1::CompleteLookAlikeKeys();
-        alike = LookAlikes::like(Module1::DbConnection(), LookAlikeKey(valueOf),
-            valueOf(QStringLiteral("Mob")).toDouble(), except);
+        alike = LookAlikes::like(
+            Module1::DbConnection(), LookAlikeKey(valueOf), valueOf(QStringLiteral("Mob")).toDouble(), except);
     });
     if (!looked)
         return false;
@@ -116,7 +116,7 @@ bool RecordForm::SaveAnyway(const QWidget& window, RecordFields::Window which, q
     const QString text = alike.size() == 1
         ? named + QStringLiteral(" looks the same. Save anyway?")
         : named + QStringLiteral(" and %1 more look the same. Save anyway?").arg(alike.size() - 1);
-    return ui::showMessage({.text = text, .icon = ui::Icon::Question, .buttons = ui::Buttons::YesNo,
-               .secondButtonDefault = true})
+    return ui::showMessage(
+               {.text = text, .icon = ui::Icon::Question, .buttons = ui::Buttons::YesNo, .secondButtonDefault = true})
         == ui::Answer::Yes;
 }

@@ -58,6 +58,8 @@ private Q_SLOTS:
     void convertNamesTheLinesItCannotConvert();
     void convertNamesALineThatIsNoUtf8();
     void runsWithoutADisplay();
+    void duplicatesPrintsTheGroups_data();
+    void duplicatesPrintsTheGroups();
     void helpListsEveryCommand();
     void aCommandsHelpListsItsOptions();
     void versionIsTheProjects();
@@ -265,6 +267,58 @@ void TestCommands::findWithoutADirectoryFileFails()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.startsWith("kalvora find: there is no directory file at "), run.err.constData());
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("kalvora/Kalvora.db"))));
+}
+
+void TestCommands::duplicatesPrintsTheGroups_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString records = QStringLiteral(
+        "(1, 'MR.', 'RAM KUMAR ', 'A ', 'JAIPUR ', 9876543210), (2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 0),"
+        " (3, 'MR.', 'R.A.M. KUMAR ', 'C ', 'Jaipur ', 0), (4, 'Jh', 'jke dqekj ', 'D ', 't;iqj ', 0),"
+        " (5, 'MR.', 'SITA ', 'E ', 'AGRA ', 9876543211), (6, 'Jh', 'jke  dqekj ', 'F ', 't;iqj ', 0),"
+        " (7, 'MRS.', 'GITA ', 'G ', 'KOTA ', 9876543211)");
+    QTest::newRow("two groups") << QStringList{"duplicates"} << records << 0
+                                << "2 records look the same:\n1\tRAM KUMAR\tJAIPUR\t9876543210\n"
+                                   "3\tR.A.M. KUMAR\tJaipur\t\n\n"
+                                   "2 records look the same:\n4\tjke dqekj\tt;iqj\t\n6\tjke  dqekj\tt;iqj\t\n\n"
+                                   "2 records look the same:\n5\tSITA\tAGRA\t9876543211\n7\tGITA\tKOTA\t9876543211\n\n"
+                                << "3 groups, 6 records\n";
+    QTest::newRow("Kruti Dev in Unicode")
+        << QStringList{"duplicates", "--unicode"}
+        << QStringLiteral("(4, 'Jh', 'jke dqekj ', 'D ', 't;iqj ', 0),"
+                          " (6, 'Jh', 'jke  dqekj ', 'F ', 't;iqj ', 0)")
+        << 0 << "2 records look the same:\n4\tराम कुमार\tजयपुर\t\n6\tराम  कुमार\tजयपुर\t\n\n"
+        << "1 group, 2 records\n";
+    QTest::newRow("none") << QStringList{"duplicates"} << QStringLiteral("(2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 0)") << 1
+                          << ""
+                          << "0 groups, 0 records\n";
+}
+
+// Records written by another program, keyed by the command itself.
+void TestCommands::duplicatesPrintsTheGroups()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, records);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QTemporaryDir home;
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("kalvora"))));
+    {
+        Connection connection;
+        connection.open(home.filePath(QStringLiteral("kalvora/Kalvora.db")));
+        connection.run(QStringLiteral("INSERT INTO MstReco (Id, Init, Nm, Addres, City, Mob) VALUES ") + records);
+    }
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    const Run run = kalvora(arguments, {}, environment);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(QString::fromUtf8(run.err), err);
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

@@ -54,27 +54,47 @@ void TestLookAlikes::rules_data()
     QTest::addColumn<QString>("city");
     QTest::addColumn<double>("mobile");
     QTest::addColumn<bool>("same");
-    QTest::newRow("spaces") << "RAM KUMAR" << "JAIPUR" << 0.0 << "RAM  KUMAR" << "JAIPUR" << 0.0 << true;
-    QTest::newRow("spaces in the city, none in the name")
-        << "RAM KUMAR" << "NEW DELHI" << 0.0 << "RAMKUMAR" << "NEWDELHI" << 0.0 << true;
-    QTest::newRow("dots") << "R.K. SHARMA" << "JAIPUR" << 0.0 << "R K SHARMA" << "JAIPUR" << 0.0 << true;
-    QTest::newRow("letter case") << "Ram Kumar" << "Jaipur" << 0.0 << "RAM KUMAR" << "JAIPUR" << 0.0 << true;
-    QTest::newRow("mobile only") << "SITA DEVI" << "AJMER" << 9829012345.0 << "GITA RANI" << "KOTA" << 9829012345.0
-                                 << true;
-    QTest::newRow("city differs") << "RAM KUMAR" << "JAIPUR" << 9829012345.0 << "RAM KUMAR" << "AJMER"
-                                  << 9829012346.0 << false;
-    QTest::newRow("name differs") << "RAM KUMAR" << "JAIPUR" << 0.0 << "RAM KUMARI" << "JAIPUR" << 0.0 << false;
-    QTest::newRow("no mobile is no number") << "RAM" << "JAIPUR" << 0.0 << "SITA" << "JAIPUR" << 0.0 << false;
-    QTest::newRow("Kruti Dev spaces") << "jke dqekj" << "t;iqj" << 0.0 << "jke  dqekj" << "t;iqj" << 0.0 << true;
+    QTest::newRow("spaces") << "RAM KUMAR"
+                            << "JAIPUR" << 0.0 << "RAM  KUMAR"
+                            << "JAIPUR" << 0.0 << true;
+    QTest::newRow("spaces in the city, none in the name") << "RAM KUMAR"
+                                                          << "NEW DELHI" << 0.0 << "RAMKUMAR"
+                                                          << "NEWDELHI" << 0.0 << true;
+    QTest::newRow("dots") << "R.K. SHARMA"
+                          << "JAIPUR" << 0.0 << "R K SHARMA"
+                          << "JAIPUR" << 0.0 << true;
+    QTest::newRow("letter case") << "Ram Kumar"
+                                 << "Jaipur" << 0.0 << "RAM KUMAR"
+                                 << "JAIPUR" << 0.0 << true;
+    QTest::newRow("mobile only") << "SITA DEVI"
+                                 << "AJMER" << 9829012345.0 << "GITA RANI"
+                                 << "KOTA" << 9829012345.0 << true;
+    QTest::newRow("city differs") << "RAM KUMAR"
+                                  << "JAIPUR" << 9829012345.0 << "RAM KUMAR"
+                                  << "AJMER" << 9829012346.0 << false;
+    QTest::newRow("name differs") << "RAM KUMAR"
+                                  << "JAIPUR" << 0.0 << "RAM KUMARI"
+                                  << "JAIPUR" << 0.0 << false;
+    QTest::newRow("no mobile is no number") << "RAM"
+                                            << "JAIPUR" << 0.0 << "SITA"
+                                            << "JAIPUR" << 0.0 << false;
+    QTest::newRow("Kruti Dev spaces") << "jke dqekj"
+                                      << "t;iqj" << 0.0 << "jke  dqekj"
+                                      << "t;iqj" << 0.0 << true;
     // Both are प्रसाद.
     QTest::newRow("Kruti Dev codes that draw the same")
-        << "izlkn" << "t;iqj" << 0.0 << QString::fromLatin1("\xe7lkn") << "t;iqj" << 0.0 << true;
+        << "izlkn"
+        << "t;iqj" << 0.0 << QString::fromLatin1("\xe7lkn") << "t;iqj" << 0.0 << true;
     // k and K are different letters: dkyk is काला, dKyk is कज्ञला.
-    QTest::newRow("Kruti Dev letter case") << "dkyk" << "t;iqj" << 0.0 << "dKyk" << "t;iqj" << 0.0 << false;
-    QTest::newRow("Kruti Dev and Unicode Devanagari")
-        << "jke dqekj" << "t;iqj" << 0.0 << "राम कुमार" << "जयपुर" << 0.0 << true;
-    QTest::newRow("a Hindi and a Latin record") << "jke dqekj" << "t;iqj" << 0.0 << "RAM KUMAR" << "JAIPUR" << 0.0
-                                                << false;
+    QTest::newRow("Kruti Dev letter case") << "dkyk"
+                                           << "t;iqj" << 0.0 << "dKyk"
+                                           << "t;iqj" << 0.0 << false;
+    QTest::newRow("Kruti Dev and Unicode Devanagari") << "jke dqekj"
+                                                      << "t;iqj" << 0.0 << "राम कुमार"
+                                                      << "जयपुर" << 0.0 << true;
+    QTest::newRow("a Hindi and a Latin record") << "jke dqekj"
+                                                << "t;iqj" << 0.0 << "RAM KUMAR"
+                                                << "JAIPUR" << 0.0 << false;
 }
 
 void TestLookAlikes::rules()

@@ -135,7 +135,8 @@ void TestMigrations::upgradesAnOlderFileToWhatANewFileIs()
         QCOMPARE(rows.recordCount(), 1);
         QCOMPARE(rows.value(QStringLiteral("Nm")).toString(), QStringLiteral("NAME 1 OF A LONGER FAMILY NAME "));
     }
-    QCOMPARE(observer.steps_, (QList<Step>{{1, 4, BrowseStep}, {2, 4, AnyCaseStep}, {3, 4, WordsStep}, {4, 4, TrashStep}}));
+    QCOMPARE(
+        observer.steps_, (QList<Step>{{1, 4, BrowseStep}, {2, 4, AnyCaseStep}, {3, 4, WordsStep}, {4, 4, TrashStep}}));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
     QCOMPARE(schemaOf(db), newSchema);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstReco")).toInt(), 3);

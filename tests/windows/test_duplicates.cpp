@@ -15,8 +15,8 @@
 
 namespace {
 
-void add(TestDatabase& db, int id, const QString& name, const QString& city, double mobile,
-    const QVariantMap& more = {})
+void add(
+    TestDatabase& db, int id, const QString& name, const QString& city, double mobile, const QVariantMap& more = {})
 {
     QVariantMap columns = {{"Id", id}, {"Init", "MR."}, {"InitId", 1}, {"Nm", name + u' '}, {"Addres", "MAIN ROAD "},
         {"City", city + u' '}, {"State", "RAJASTHAN "}, {"Dist", " "}, {"Pin", 0.0}, {"Std", 0.0}, {"Phone", 0.0},
@@ -144,12 +144,23 @@ void TestDuplicates::saveAsksBeforeASecondCopy_data()
     QTest::addColumn<QString>("question");
     QTest::addColumn<bool>("yes");
     const QString mohan = QStringLiteral("Record 4 MOHAN, PALI looks the same. Save anyway?");
-    QTest::newRow("same name and city, Yes") << "mohan" << "pali" << "" << mohan << true;
-    QTest::newRow("same name and city, No") << "m.o.h.a.n." << "  pali" << "" << mohan << false;
-    QTest::newRow("same mobile, No") << "sita" << "ajmer" << "9000000004" << mohan << false;
-    QTest::newRow("two look the same") << "ram kumar" << "jaipur" << ""
+    QTest::newRow("same name and city, Yes") << "mohan"
+                                             << "pali"
+                                             << "" << mohan << true;
+    QTest::newRow("same name and city, No") << "m.o.h.a.n."
+                                            << "  pali"
+                                            << "" << mohan << false;
+    QTest::newRow("same mobile, No") << "sita"
+                                     << "ajmer"
+                                     << "9000000004" << mohan << false;
+    QTest::newRow("two look the same") << "ram kumar"
+                                       << "jaipur"
+                                       << ""
                                        << "Record 1 RAM KUMAR, JAIPUR and 1 more look the same. Save anyway?" << false;
-    QTest::newRow("nothing looks the same") << "ram kumar" << "ajmer" << "9000000009" << "" << false;
+    QTest::newRow("nothing looks the same") << "ram kumar"
+                                            << "ajmer"
+                                            << "9000000009"
+                                            << "" << false;
 }
 
 void TestDuplicates::saveAsksBeforeASecondCopy()
@@ -199,8 +210,8 @@ void TestDuplicates::updateAsksUnlessOnlyItself()
     w.dialogs.clear();
     w.retype("TxtMob", QStringLiteral("9000000002"));
     w.click("CmdUpdate");
-    QCOMPARE(w.dialogs.texts(),
-        QStringList{QStringLiteral("Record 3 GITA, KOTA and 1 more look the same. Save anyway?")});
+    QCOMPARE(
+        w.dialogs.texts(), QStringList{QStringLiteral("Record 3 GITA, KOTA and 1 more look the same. Save anyway?")});
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT Mob FROM MstReco WHERE Id = 4")).toDouble(), 9000000004.0);
     QCOMPARE(w.box("TxtMob")->text(), QStringLiteral("9000000002"));
 
@@ -221,8 +232,8 @@ void TestDuplicates::reportListsTheGroupsLargestFirst()
     QVERIFY(report);
     auto* list = controlOf<QTreeWidget>(*report, "LstGroups");
     QCOMPARE(reportLines(*list),
-        (QStringList{"3 records", "1|RAM KUMAR|JAIPUR|9000000001", "2|RAM  KUMAR|JAIPUR|", "5|SITA DEVI|AJMER|9000000001",
-            "2 records", "3|GITA|KOTA|9000000002", "6|GITA RANI|BUNDI|9000000002"}));
+        (QStringList{"3 records", "1|RAM KUMAR|JAIPUR|9000000001", "2|RAM  KUMAR|JAIPUR|",
+            "5|SITA DEVI|AJMER|9000000001", "2 records", "3|GITA|KOTA|9000000002", "6|GITA RANI|BUNDI|9000000002"}));
     QCOMPARE(controlOf<QLabel>(*report, "LabCount")->text(), QStringLiteral("2 groups, 5 records"));
     QVERIFY(w.box("TxtName")->text().isEmpty());
 
@@ -272,11 +283,13 @@ void TestDuplicates::mergeTakesTheChosenFields()
     QCOMPARE(kept.value("email").toString(), QStringLiteral("ram@example.org "));
     QCOMPARE(kept.value("Mob").toDouble(), 9000000001.0);
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT Pic FROM MstPic WHERE Code = 1")).toByteArray(), Photo);
-    QCOMPARE(w.db.scalar(QStringLiteral("SELECT group_concat(Id) FROM MstRecoTrash")).toString(), QStringLiteral("2,5"));
-    QCOMPARE(w.db.scalar(QStringLiteral("SELECT group_concat(Id) FROM (SELECT Id FROM MstReco ORDER BY Id)")).toString(), QStringLiteral("1,3,4,6"));
+    QCOMPARE(
+        w.db.scalar(QStringLiteral("SELECT group_concat(Id) FROM MstRecoTrash")).toString(), QStringLiteral("2,5"));
+    QCOMPARE(
+        w.db.scalar(QStringLiteral("SELECT group_concat(Id) FROM (SELECT Id FROM MstReco ORDER BY Id)")).toString(),
+        QStringLiteral("1,3,4,6"));
     // The report is built again: one group is left.
-    QCOMPARE(reportLines(*list),
-        (QStringList{"2 records", "3|GITA|KOTA|9000000002", "6|GITA RANI|BUNDI|9000000002"}));
+    QCOMPARE(reportLines(*list), (QStringList{"2 records", "3|GITA|KOTA|9000000002", "6|GITA RANI|BUNDI|9000000002"}));
 }
 
 void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto_data()
