@@ -92,6 +92,10 @@ void FrmDuplicates::buildControls()
     TblMerge->horizontalHeader()->setFont(buttonFont);
     TblMerge->horizontalHeader()->setStretchLastSection(true);
     TblMerge->verticalHeader()->hide();
+    TblMerge->verticalHeader()->setDefaultSectionSize(ui::twips(300));
+    const QList<int> mergeWidths = {1000, 1100, 1700};
+    for (int i = 0; i < mergeWidths.size(); ++i)
+        TblMerge->setColumnWidth(i, ui::twips(mergeWidths[i]));
     TblMerge->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TblMerge->setSelectionMode(QAbstractItemView::NoSelection);
     LabPhoto = WindowLook::place<QLabel>(this, "LabPhoto", listFont, {6960, 5280, 5160, 360});

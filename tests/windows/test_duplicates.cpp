@@ -8,7 +8,9 @@
 #include "ui/ComboBox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QPixmap>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -25,9 +27,9 @@ void add(
     db.addRecord(columns);
 }
 
-const QByteArray Photo = QByteArray("\xff\xd8\xff\xe0 a photo", 14);
+const QByteArray Photo = QByteArrayLiteral("\xff\xd8\xff\xe0 a photo");
 
-// Three groups of the report and one record alone; record 2 has a photo.
+// Four groups of the report and one record alone; record 2 has a photo.
 void fillLookAlikes(TestDatabase& db)
 {
     add(db, 1, QStringLiteral("RAM KUMAR"), QStringLiteral("JAIPUR"), 9000000001);
@@ -37,6 +39,9 @@ void fillLookAlikes(TestDatabase& db)
     add(db, 4, QStringLiteral("MOHAN"), QStringLiteral("PALI"), 9000000004);
     add(db, 5, QStringLiteral("SITA DEVI"), QStringLiteral("AJMER"), 9000000001);
     add(db, 6, QStringLiteral("GITA RANI"), QStringLiteral("BUNDI"), 9000000002);
+    // Kruti Dev 010, as the Search and Update window types it.
+    add(db, 7, QStringLiteral("jke yky"), QStringLiteral("y[kuÅ"), 0);
+    add(db, 8, QStringLiteral("jke  yky"), QStringLiteral("y[kuÅ"), 0);
     db.exec(QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (2, ?, ?)"), {Photo, Photo.size()});
 }
 
@@ -88,6 +93,14 @@ void clickIn(QWidget& window, const char* name)
     auto* button = controlOf<QAbstractButton>(window, name);
     QVERIFY2(button->isVisible() && button->isEnabled(), name);
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A picture of the window as it is on screen, for the README.
+bool saveScreenshot(QWidget& window, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(KALVORA_SCREENSHOT_DIR));
+    const QPixmap picture = window.grab();
+    return !picture.isNull() && picture.save(QDir(QStringLiteral(KALVORA_SCREENSHOT_DIR)).filePath(name));
 }
 
 int count(TestDatabase& db, const QString& table)
@@ -178,19 +191,19 @@ void TestDuplicates::saveAsksBeforeASecondCopy()
 
     if (question.isEmpty()) {
         QCOMPARE(w.dialogs.texts(), QStringList{QStringLiteral("Record Save !!")});
-        QCOMPARE(count(w.db, QStringLiteral("MstReco")), 7);
+        QCOMPARE(count(w.db, QStringLiteral("MstReco")), 9);
         return;
     }
     QCOMPARE(w.dialogs.shown().first().text, question);
     QCOMPARE(w.dialogs.shown().first().buttons, ui::Buttons::YesNo);
     if (yes) {
         QCOMPARE(w.dialogs.texts().last(), QStringLiteral("Record Save !!"));
-        QCOMPARE(w.db.scalar(QStringLiteral("SELECT Nm FROM MstReco WHERE Id = 7")).toString(), name.toUpper() + u' ');
+        QCOMPARE(w.db.scalar(QStringLiteral("SELECT Nm FROM MstReco WHERE Id = 9")).toString(), name.toUpper() + u' ');
         return;
     }
     // No: nothing written, everything typed kept.
     QCOMPARE(w.dialogs.shown().size(), 1);
-    QCOMPARE(count(w.db, QStringLiteral("MstReco")), 6);
+    QCOMPARE(count(w.db, QStringLiteral("MstReco")), 8);
     QCOMPARE(w.box("TxtName")->text(), name.toUpper());
     QCOMPARE(w.box("TxtMob")->text(), mobile);
 }
@@ -233,8 +246,9 @@ void TestDuplicates::reportListsTheGroupsLargestFirst()
     auto* list = controlOf<QTreeWidget>(*report, "LstGroups");
     QCOMPARE(reportLines(*list),
         (QStringList{"3 records", "1|RAM KUMAR|JAIPUR|9000000001", "2|RAM  KUMAR|JAIPUR|",
-            "5|SITA DEVI|AJMER|9000000001", "2 records", "3|GITA|KOTA|9000000002", "6|GITA RANI|BUNDI|9000000002"}));
-    QCOMPARE(controlOf<QLabel>(*report, "LabCount")->text(), QStringLiteral("2 groups, 5 records"));
+            "5|SITA DEVI|AJMER|9000000001", "2 records", "3|GITA|KOTA|9000000002", "6|GITA RANI|BUNDI|9000000002",
+            "2 records", "7|jke yky|y[kuÅ|", "8|jke  yky|y[kuÅ|"}));
+    QCOMPARE(controlOf<QLabel>(*report, "LabCount")->text(), QStringLiteral("3 groups, 7 records"));
     QVERIFY(w.box("TxtName")->text().isEmpty());
 
     // A line opens its record in the Search and Update window.
@@ -271,6 +285,7 @@ void TestDuplicates::mergeTakesTheChosenFields()
     // Left out, the phone stays as the kept record has it, and the preview says so.
     offers->item(1, 2)->setCheckState(Qt::Unchecked);
     QCOMPARE(offers->item(1, 3)->text(), QString());
+    QVERIFY(saveScreenshot(*report, QStringLiteral("duplicates-window.png")));
 
     w.dialogs.clear();
     w.dialogs.answerNext(ui::Answer::Yes);
@@ -287,9 +302,11 @@ void TestDuplicates::mergeTakesTheChosenFields()
         w.db.scalar(QStringLiteral("SELECT group_concat(Id) FROM MstRecoTrash")).toString(), QStringLiteral("2,5"));
     QCOMPARE(
         w.db.scalar(QStringLiteral("SELECT group_concat(Id) FROM (SELECT Id FROM MstReco ORDER BY Id)")).toString(),
-        QStringLiteral("1,3,4,6"));
+        QStringLiteral("1,3,4,6,7,8"));
     // The report is built again: one group is left.
-    QCOMPARE(reportLines(*list), (QStringList{"2 records", "3|GITA|KOTA|9000000002", "6|GITA RANI|BUNDI|9000000002"}));
+    QCOMPARE(reportLines(*list),
+        (QStringList{"2 records", "3|GITA|KOTA|9000000002", "6|GITA RANI|BUNDI|9000000002", "2 records",
+            "7|jke yky|y[kuÅ|", "8|jke  yky|y[kuÅ|"}));
 }
 
 void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto_data()
@@ -312,7 +329,7 @@ void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto()
     QCOMPARE(w.dialogs.shown().first().text,
         QStringLiteral("Delete record 2 RAM  KUMAR, JAIPUR? It goes to the trash, from which it can be restored."));
     if (!yes) {
-        QCOMPARE(count(w.db, QStringLiteral("MstReco")), 6);
+        QCOMPARE(count(w.db, QStringLiteral("MstReco")), 8);
         QCOMPARE(count(w.db, QStringLiteral("MstRecoTrash")), 0);
         QCOMPARE(w.box("TxtName")->text(), QStringLiteral("RAM  KUMAR "));
         return;
@@ -358,12 +375,12 @@ void TestDuplicates::aNumberIsNeverGivenAgain()
         w.dialogs.answerNext(ui::Answer::Yes);
         w.click("CmdDelete");
     };
-    deleteRecord(QStringLiteral("6"));
+    deleteRecord(QStringLiteral("8"));
     saveInSearch(w, QStringLiteral("lhrk"));
-    QCOMPARE(w.db.scalar(QStringLiteral("SELECT Nm FROM MstReco WHERE Id = 7")).toString(), QStringLiteral("lhrk "));
+    QCOMPARE(w.db.scalar(QStringLiteral("SELECT Nm FROM MstReco WHERE Id = 9")).toString(), QStringLiteral("lhrk "));
 
     // The newest deleted and the trash emptied: its number stays given.
-    deleteRecord(QStringLiteral("7"));
+    deleteRecord(QStringLiteral("9"));
     QTest::keyClick(w.control("TxtName"), Qt::Key_D, Qt::ControlModifier);
     QTest::keyClick(controlOf(*openWindow<FrmDuplicates>(), "LstGroups"), Qt::Key_T, Qt::ControlModifier);
     FrmTrash* trash = openWindow<FrmTrash>();
@@ -378,8 +395,8 @@ void TestDuplicates::aNumberIsNeverGivenAgain()
     QCOMPARE(count(w.db, QStringLiteral("MstRecoTrash")), 0);
 
     saveInSearch(w, QStringLiteral("xhrk"));
-    QCOMPARE(w.db.scalar(QStringLiteral("SELECT max(Id) FROM MstReco")).toInt(), 8);
-    QCOMPARE(w.box("TxtLast")->text(), QStringLiteral("8  xhrk "));
+    QCOMPARE(w.db.scalar(QStringLiteral("SELECT max(Id) FROM MstReco")).toInt(), 10);
+    QCOMPARE(w.box("TxtLast")->text(), QStringLiteral("10  xhrk "));
 }
 
 QTEST_MAIN(TestDuplicates)
