@@ -46,28 +46,15 @@ Duplicates::Duplicates()
 
 int Duplicates::execute(const QCommandLineParser& parser, Streams& streams) const
 {
-    const QString path = DatabaseLocation::databasePath();
-    if (!QFileInfo(path).isFile()) {
-        print(streams.err, QStringLiteral("kalvora duplicates: there is no directory file at %1\n").arg(path));
-        return ExitIncomplete;
-    }
     std::vector<LookAlikes::Group> groups;
-    try {
-        Connection connection;
-        try {
-            connection.open(path);
-        } catch (const RecordError& error) {
-            throw error.during(RecordError::Action::Open);
-        }
+    const bool read = onDirectory(streams, [&](Connection& connection) {
         // Keys made now serve the windows too; a file that cannot be written is keyed in memory.
         if (!connection.isReadOnly())
             LookAlikes::completeKeys(connection, &hindi::lookAlikeKey);
         groups = LookAlikes::groups(connection, &hindi::lookAlikeKey);
-    } catch (const RecordError& error) {
-        print(streams.err,
-            QStringLiteral("kalvora duplicates: %1\n").arg(Messages::failure(error).replace(u'\n', u' ').simplified()));
+    });
+    if (!read)
         return ExitIncomplete;
-    }
     for (const LookAlikes::Group& group : groups) {
         print(streams.out, QStringLiteral("%1 records look the same:\n").arg(group.size()));
         for (const LookAlikes::Record& record : group) {

@@ -67,26 +67,9 @@ int FindRecords::execute(const QCommandLineParser& parser, Streams& streams) con
         fail(streams, QStringLiteral("say what to find: kalvora find WORDS..."));
         return Trouble;
     }
-    // A find never makes a directory that is not there.
-    const QString path = DatabaseLocation::databasePath();
-    if (!QFileInfo(path).isFile()) {
-        print(streams.err, QStringLiteral("kalvora find: there is no directory file at %1\n").arg(path));
-        return Trouble;
-    }
     Find::Result result;
-    try {
-        Connection connection;
-        try {
-            connection.open(path);
-        } catch (const RecordError& error) {
-            throw error.during(RecordError::Action::Open);
-        }
-        result = Find::run(connection, words);
-    } catch (const RecordError& error) {
-        print(streams.err,
-            QStringLiteral("kalvora find: %1\n").arg(Messages::failure(error).replace(u'\n', u' ').simplified()));
+    if (!onDirectory(streams, [&](Connection& connection) { result = Find::run(connection, words); }))
         return Trouble;
-    }
     for (const Find::Line& line : result.lines) {
         print(streams.out,
             QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")

@@ -1,6 +1,7 @@
 #include "data/Trash.h"
 
 #include "data/Connection.h"
+#include "data/Schema.h"
 
 #include <QSqlQuery>
 
@@ -17,24 +18,8 @@ const QString Columns = QStringLiteral(
 QStringList creation()
 {
     return {
-        QStringLiteral("CREATE TABLE MstRecoTrash ("
-                       " Id INTEGER PRIMARY KEY,"
-                       " Init TEXT COLLATE RTRIM,"
-                       " InitId INTEGER,"
-                       " Nm TEXT COLLATE RTRIM,"
-                       " Addres TEXT COLLATE RTRIM,"
-                       " City TEXT COLLATE RTRIM,"
-                       " State TEXT COLLATE RTRIM,"
-                       " Dist TEXT COLLATE RTRIM,"
-                       " Pin REAL,"
-                       " Std REAL,"
-                       " Phone REAL,"
-                       " Mob REAL,"
-                       " CategoryId1 INTEGER DEFAULT 0,"
-                       " CategoryId2 INTEGER DEFAULT 0,"
-                       " email TEXT COLLATE RTRIM DEFAULT '',"
-                       " webside TEXT COLLATE RTRIM DEFAULT '',"
-                       " Deleted TEXT)"),
+        // The columns of MstReco, and when the record was deleted.
+        QStringLiteral("CREATE TABLE MstRecoTrash (%1, Deleted TEXT)").arg(Schema::recordColumns()),
         QStringLiteral("CREATE TABLE MstPicTrash (Code INTEGER, Pic BLOB, PicLen INTEGER)"),
         QStringLiteral("CREATE INDEX MstPicTrash_Code ON MstPicTrash (Code)"),
         // The largest serial number emptied from the trash, so that it is never given again.

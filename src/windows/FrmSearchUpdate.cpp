@@ -381,16 +381,22 @@ void FrmSearchUpdate::RecordNotFound()
     offerSaving(true, false);
 }
 
-void FrmSearchUpdate::LoadRecord(qint32 serialNumber)
+std::optional<Recordset> FrmSearchUpdate::StoredRecord(qint32 serialNumber)
 {
     Module1::SqlText = Queries::recordBySerialNumber(serialNumber);
-    const std::optional<Recordset> record = Module1::OpenRecordset(Module1::SqlText);
+    std::optional<Recordset> record = Module1::OpenRecordset(Module1::SqlText);
+    if (record && record->recordCount() == 0) {
+        RecordNotFound();
+        return std::nullopt;
+    }
+    return record;
+}
+
+void FrmSearchUpdate::LoadRecord(qint32 serialNumber)
+{
+    const std::optional<Recordset> record = StoredRecord(serialNumber);
     if (!record)
         return;
-    if (record->recordCount() == 0) {
-        RecordNotFound();
-        return;
-    }
     offerSaving(false, true);
 
     // Choosing the record's category refills the sub-categories and keeps the window.
@@ -550,14 +556,9 @@ void FrmSearchUpdate::CmdDelete_Click()
     const std::optional<qint32> serialNumber = WholeSerialNumber();
     if (!serialNumber)
         return;
-    Module1::SqlText = Queries::recordBySerialNumber(*serialNumber);
-    const std::optional<Recordset> record = Module1::OpenRecordset(Module1::SqlText);
+    const std::optional<Recordset> record = StoredRecord(*serialNumber);
     if (!record)
         return;
-    if (record->recordCount() == 0) {
-        RecordNotFound();
-        return;
-    }
     const LookAlikes::Record shown{*serialNumber, ValueText(record->value(QStringLiteral("Nm"))),
         ValueText(record->value(QStringLiteral("City"))), 0};
     const QString question = QStringLiteral("Delete record %1? It goes to the trash, from which it can be restored.")

@@ -8,6 +8,7 @@
 #include <optional>
 
 class FrmFind;
+class Recordset;
 class QLabel;
 class QPushButton;
 class SuggestionPopup;
@@ -58,6 +59,8 @@ private:
     // Rounds a number read from text to a serial number and shows that record.
     void LoadRecordNear(double value);
     void RecordNotFound();
+    // The stored record of the serial number; nothing, said, when it cannot be read or is none.
+    std::optional<Recordset> StoredRecord(qint32 serialNumber);
     // Enables Save and Update as the window offers them.
     void offerSaving(bool save, bool update);
     void EnterNumber();

@@ -47,6 +47,22 @@ QProcessEnvironment withoutDisplay()
     return environment;
 }
 
+// The program run on a directory file of its own, which the insert fills first.
+Run onRecords(const QString& insert, const QStringList& arguments)
+{
+    QTemporaryDir home;
+    if (!QDir().mkpath(home.filePath(QStringLiteral("kalvora"))))
+        qFatal("cannot make the data folder");
+    {
+        Connection connection;
+        connection.open(home.filePath(QStringLiteral("kalvora/Kalvora.db")));
+        connection.run(insert);
+    }
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    return kalvora(arguments, {}, environment);
+}
+
 } // namespace
 
 class TestCommands : public QObject {
@@ -238,20 +254,12 @@ void TestCommands::findListsWhatTheWordsFind()
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QTemporaryDir home;
-    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("kalvora"))));
-    {
-        Connection connection;
-        connection.open(home.filePath(QStringLiteral("kalvora/Kalvora.db")));
-        connection.run(QStringLiteral("INSERT INTO MstReco (Id, Init, Nm, Addres, City, State, Mob) VALUES"
-                                      " (1, 'MR.', 'RAM KUMAR ', 'A ', 'JAIPUR ', 'RAJASTHAN ', 9876543210),"
-                                      " (2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 'UP ', 0),"
-                                      " (3, 'MRS.', 'SITA RAM ', 'C ', 'AGRA ', 'UP ', 0),"
-                                      " (4, 'Jh', 'Hkkjr lsod ', 'D ', 'fnYyh ', 'fnYyh ', 0)"));
-    }
-    QProcessEnvironment environment = withoutDisplay();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-    const Run run = kalvora(arguments, {}, environment);
+    const Run run = onRecords(QStringLiteral("INSERT INTO MstReco (Id, Init, Nm, Addres, City, State, Mob) VALUES"
+                                             " (1, 'MR.', 'RAM KUMAR ', 'A ', 'JAIPUR ', 'RAJASTHAN ', 9876543210),"
+                                             " (2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 'UP ', 0),"
+                                             " (3, 'MRS.', 'SITA RAM ', 'C ', 'AGRA ', 'UP ', 0),"
+                                             " (4, 'Jh', 'Hkkjr lsod ', 'D ', 'fnYyh ', 'fnYyh ', 0)"),
+        arguments);
     QCOMPARE(QString::fromUtf8(run.out), out);
     QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(run.exitCode, exitCode);
@@ -306,16 +314,8 @@ void TestCommands::duplicatesPrintsTheGroups()
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QTemporaryDir home;
-    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("kalvora"))));
-    {
-        Connection connection;
-        connection.open(home.filePath(QStringLiteral("kalvora/Kalvora.db")));
-        connection.run(QStringLiteral("INSERT INTO MstReco (Id, Init, Nm, Addres, City, Mob) VALUES ") + records);
-    }
-    QProcessEnvironment environment = withoutDisplay();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-    const Run run = kalvora(arguments, {}, environment);
+    const Run run = onRecords(
+        QStringLiteral("INSERT INTO MstReco (Id, Init, Nm, Addres, City, Mob) VALUES ") + records, arguments);
     QCOMPARE(QString::fromUtf8(run.out), out);
     QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(run.exitCode, exitCode);

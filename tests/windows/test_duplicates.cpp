@@ -117,15 +117,6 @@ void typeEntry(const EntryWindow& w, const QString& name, const QString& city, c
     w.type("TxtMob", mobile);
 }
 
-void saveInSearch(const SearchWindow& w, const QString& name)
-{
-    w.choose("CmbInit", 1);
-    w.type("TxtName", name);
-    w.type("TxtAdd", QStringLiteral("ekxZ"));
-    w.type("TxtCity", QStringLiteral("vkxjk"));
-    w.click("Comm_Save");
-}
-
 } // namespace
 
 class TestDuplicates : public QObject {
@@ -376,7 +367,7 @@ void TestDuplicates::aNumberIsNeverGivenAgain()
         w.click("CmdDelete");
     };
     deleteRecord(QStringLiteral("8"));
-    saveInSearch(w, QStringLiteral("lhrk"));
+    w.saveLeastRecord(QStringLiteral("lhrk"));
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT Nm FROM MstReco WHERE Id = 9")).toString(), QStringLiteral("lhrk "));
 
     // The newest deleted and the trash emptied: its number stays given.
@@ -394,7 +385,7 @@ void TestDuplicates::aNumberIsNeverGivenAgain()
     clickIn(*trash, "CmdEmpty");
     QCOMPARE(count(w.db, QStringLiteral("MstRecoTrash")), 0);
 
-    saveInSearch(w, QStringLiteral("xhrk"));
+    w.saveLeastRecord(QStringLiteral("xhrk"));
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT max(Id) FROM MstReco")).toInt(), 10);
     QCOMPARE(w.box("TxtLast")->text(), QStringLiteral("10  xhrk "));
 }
