@@ -6,7 +6,10 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -17,6 +20,23 @@ namespace {
 
 // Asked this often while a long walk reads.
 constexpr qint64 CancelEvery = 4096;
+
+// Runs a kept statement (prepared once: a save runs these each time) to its end; the whole
+// number of its first column, of the last row, is the result.
+qint64 runKept(Connection& connection, const QString& text, const QVariantList& binds, bool write = false)
+{
+    sqlite3_stmt* statement = connection.runKept(text, binds);
+    const auto reset = qScopeGuard([statement] { sqlite3_reset(statement); });
+    qint64 last = 0;
+    int step = sqlite3_step(statement);
+    for (; step == SQLITE_ROW; step = sqlite3_step(statement))
+        last = sqlite3_column_int64(statement, 0);
+    if (step != SQLITE_DONE) {
+        const RecordError error = connection.sqliteError(step);
+        throw write ? error.during(RecordError::Action::Write) : error;
+    }
+    return last;
+}
 
 struct Keyed {
     QString key;
@@ -98,11 +118,10 @@ QStringList creation()
 
 qint64 missingKeys(Connection& connection, qint64 limit)
 {
-    QSqlQuery count = connection.run(
+    return runKept(connection,
         QStringLiteral(
             "SELECT COUNT(*) FROM (SELECT 1 AS One FROM MstRecoLooks WHERE NameCity IS NULL LIMIT ?) AS Missing"),
         {limit});
-    return count.next() ? count.value(0).toLongLong() : 0;
 }
 
 bool completeKeys(Connection& connection, KeyOf keyOf, const std::function<bool(qint64 done)>& cancelled)
@@ -130,7 +149,7 @@ bool completeKeys(Connection& connection, KeyOf keyOf, const std::function<bool(
 
 void setKey(Connection& connection, qint64 serialNumber, const QString& key)
 {
-    connection.write(QStringLiteral("UPDATE MstRecoLooks SET NameCity = ? WHERE Id = ?"), {key, serialNumber});
+    runKept(connection, QStringLiteral("UPDATE MstRecoLooks SET NameCity = ? WHERE Id = ?"), {key, serialNumber}, true);
 }
 
 QString describe(const Record& record)
