@@ -21,6 +21,26 @@ namespace {
 // Asked this often while a long walk reads.
 constexpr qint64 CancelEvery = 4096;
 
+// From this many keys to make, the index of keys is made anew after them, in one sorted pass,
+// rather than kept up key by key.
+constexpr qint64 ManyKeys = 50000;
+
+const QString KeyIndex = QStringLiteral("CREATE INDEX MstRecoLooks_NameCity ON MstRecoLooks (NameCity, Id)");
+
+// Steps a kept statement to its end, handing each row to take.
+template <typename Take> void eachRow(Connection& connection, const QString& text, Take take)
+{
+    sqlite3_stmt* statement = connection.runKept(text);
+    const auto reset = qScopeGuard([statement] { sqlite3_reset(statement); });
+    int step = sqlite3_step(statement);
+    for (; step == SQLITE_ROW; step = sqlite3_step(statement)) {
+        if (!take(statement))
+            return;
+    }
+    if (step != SQLITE_DONE)
+        throw connection.sqliteError(step);
+}
+
 // Runs a kept statement (prepared once: a save runs these each time) to its end; the whole
 // number of its first column, of the last row, is the result.
 qint64 runKept(Connection& connection, const QString& text, const QVariantList& binds, bool write = false)
@@ -48,7 +68,7 @@ std::vector<Keyed> unkeyed(Connection& connection, KeyOf keyOf, qint64 after, qi
 {
     QSqlQuery rows = connection.run(
         QStringLiteral("SELECT r.Id, r.Init, r.Nm, r.Addres, r.City, r.Dist, r.State FROM MstRecoLooks k"
-                       " JOIN MstReco r ON r.Id = k.Id WHERE k.NameCity IS NULL AND k.Id > ? ORDER BY k.Id LIMIT ?"),
+                       " JOIN MstReco r ON r.Id = k.Id WHERE k.Id > ? AND k.NameCity IS NULL ORDER BY k.Id LIMIT ?"),
         {after, limit});
     std::vector<Keyed> keyed;
     while (rows.next()) {
@@ -101,7 +121,7 @@ QStringList creation()
 {
     return {
         QStringLiteral("CREATE TABLE MstRecoLooks (Id INTEGER PRIMARY KEY, NameCity TEXT)"),
-        QStringLiteral("CREATE INDEX MstRecoLooks_NameCity ON MstRecoLooks (NameCity, Id)"),
+        KeyIndex,
         QStringLiteral("INSERT INTO MstRecoLooks (Id, NameCity) SELECT Id, NULL FROM MstReco"),
         QStringLiteral("CREATE TRIGGER MstRecoLooks_Insert AFTER INSERT ON MstReco BEGIN"
                        " INSERT INTO MstRecoLooks (Id, NameCity) VALUES (new.Id, NULL); END"),
@@ -130,6 +150,9 @@ bool completeKeys(Connection& connection, KeyOf keyOf, const std::function<bool(
     // A key row left without its record by a writer that bypassed the triggers.
     connection.write(QStringLiteral("DELETE FROM MstRecoLooks WHERE NameCity IS NULL AND NOT EXISTS (SELECT 1 FROM "
                                     "MstReco WHERE MstReco.Id = MstRecoLooks.Id)"));
+    const bool many = missingKeys(connection, ManyKeys) >= ManyKeys;
+    if (many)
+        connection.write(QStringLiteral("DROP INDEX MstRecoLooks_NameCity"));
     qint64 done = 0;
     qint64 after = 0;
     for (;;) {
@@ -143,6 +166,8 @@ bool completeKeys(Connection& connection, KeyOf keyOf, const std::function<bool(
         if (cancelled && cancelled(done))
             return false;
     }
+    if (many)
+        connection.write(KeyIndex);
     write.commit();
     return true;
 }
@@ -219,37 +244,44 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
 
     // One walk of the key index in key order: equal keys stand side by side.
     {
-        QSqlQuery keys = connection.run(QStringLiteral("SELECT NameCity, Id FROM MstRecoLooks WHERE NameCity IS NOT "
-                                                       "NULL AND NameCity <> '' ORDER BY NameCity, Id"));
-        QString previous;
+        QByteArray previous;
         qint64 previousNumber = 0;
-        while (keys.next()) {
-            const QString key = keys.value(0).toString();
-            const qint64 number = keys.value(1).toLongLong();
-            if (previousNumber != 0 && key == previous)
-                joined.join(previousNumber, number);
-            previous = key;
-            previousNumber = number;
-            if (!goOn())
-                return {};
-        }
+        bool stopped = false;
+        eachRow(connection,
+            QStringLiteral("SELECT NameCity, Id FROM MstRecoLooks WHERE NameCity IS NOT NULL AND NameCity <> ''"
+                           " ORDER BY NameCity, Id"),
+            [&](sqlite3_stmt* row) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+                const QByteArrayView key(text, sqlite3_column_bytes(row, 0));
+                const qint64 number = sqlite3_column_int64(row, 1);
+                if (previousNumber != 0 && key == previous)
+                    joined.join(previousNumber, number);
+                previous = key.toByteArray();
+                previousNumber = number;
+                stopped = !goOn();
+                return !stopped;
+            });
+        if (stopped)
+            return {};
     }
     // One walk of the mobile index in number order.
     {
-        QSqlQuery mobiles
-            = connection.run(QStringLiteral("SELECT Mob, Id FROM MstReco WHERE Mob <> 0 ORDER BY Mob, Id"));
         double previous = 0;
         qint64 previousNumber = 0;
-        while (mobiles.next()) {
-            const double mobile = mobiles.value(0).toDouble();
-            const qint64 number = mobiles.value(1).toLongLong();
-            if (previousNumber != 0 && mobile == previous)
-                joined.join(previousNumber, number);
-            previous = mobile;
-            previousNumber = number;
-            if (!goOn())
-                return {};
-        }
+        bool stopped = false;
+        eachRow(connection, QStringLiteral("SELECT Mob, Id FROM MstReco WHERE Mob <> 0 ORDER BY Mob, Id"),
+            [&](sqlite3_stmt* row) {
+                const double mobile = sqlite3_column_double(row, 0);
+                const qint64 number = sqlite3_column_int64(row, 1);
+                if (previousNumber != 0 && mobile == previous)
+                    joined.join(previousNumber, number);
+                previous = mobile;
+                previousNumber = number;
+                stopped = !goOn();
+                return !stopped;
+            });
+        if (stopped)
+            return {};
     }
 
     // The records of the groups, read by serial number.
