@@ -291,8 +291,12 @@ void FrmDuplicates::CmdMerge_Click()
             {.text = question, .icon = ui::Icon::Question, .buttons = ui::Buttons::YesNo, .secondButtonDefault = true})
         != ui::Answer::Yes)
         return;
-    const bool merged = Module1::WriteOrExplain(QStringLiteral("The records were not merged"),
-        [&] { Merge::merge(Module1::DbConnection(), keep, others, taken, QDateTime::currentDateTime()); });
+    // A record deleted meanwhile, by another window or program, is told, not the end of the program.
+    bool merged = false;
+    Module1::RunOrReport([&] {
+        merged = Module1::WriteOrExplain(QStringLiteral("The records were not merged"),
+            [&] { Merge::merge(Module1::DbConnection(), keep, others, taken, QDateTime::currentDateTime()); });
+    });
     if (!merged)
         return;
     Module1::RunOrReport([] { Module1::CompleteLookAlikeKeys(); });
