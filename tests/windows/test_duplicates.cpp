@@ -131,6 +131,7 @@ private Q_SLOTS:
     void deleteAndRestoreKeepTheNumberAndThePhoto_data();
     void deleteAndRestoreKeepTheNumberAndThePhoto();
     void aNumberIsNeverGivenAgain();
+    void deleteComesAfterTheWindowsControls();
 };
 
 // The windows beyond the two stay open from one test to the next otherwise.
@@ -388,6 +389,17 @@ void TestDuplicates::aNumberIsNeverGivenAgain()
     w.saveLeastRecord(QStringLiteral("xhrk"));
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT max(Id) FROM MstReco")).toInt(), 10);
     QCOMPARE(w.box("TxtLast")->text(), QStringLiteral("10  xhrk "));
+}
+
+void TestDuplicates::deleteComesAfterTheWindowsControls()
+{
+    SearchWindow w(fillLookAlikes);
+    w.lookUp(QStringLiteral("4"));
+    w.control("CmbCity")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(w.focused(), QStringLiteral("CmdDelete"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(w.focused(), QStringLiteral("cmbCategory1"));
 }
 
 QTEST_MAIN(TestDuplicates)
