@@ -25,6 +25,13 @@ Query Queries::recordBySerialNumber(qint64 serialNumber)
     return Query::rowsOf(QStringLiteral("MstReco"), QStringLiteral("Id = ?"), {serialNumber});
 }
 
+Query Queries::scriptTextsOf(qint64 serialNumber)
+{
+    return Query::select(
+        QStringLiteral("SELECT Init, Nm, Addres, City, Dist, State FROM MstReco WHERE Id = ?"), {serialNumber})
+        .skippedWhenBusy();
+}
+
 Query Queries::latinSalutations()
 {
     return Query::select(QStringLiteral("SELECT InitDesc AS Name, InitId AS Id FROM MstInit"));

@@ -9,6 +9,8 @@ Query largestSerialNumber();
 Query newestRecord();
 Query appendRecord();
 Query recordBySerialNumber(qint64 serialNumber);
+// The texts that tell a record's script. Asked while a list is drawn: it never holds the window up.
+Query scriptTextsOf(qint64 serialNumber);
 
 Query latinSalutations();
 Query hindiSalutations();
