@@ -4,6 +4,7 @@
 #include "data/Conversions.h"
 #include "data/DatabaseLocation.h"
 #include "data/Merge.h"
+#include "data/RecordError.h"
 #include "hindi/LookAlike.h"
 #include "hindi/RecordScript.h"
 #include "module1/Module1.h"
@@ -26,6 +27,14 @@ namespace {
 
 constexpr int ClientWidth = 12240;
 constexpr int ClientHeight = 7080;
+
+} // namespace
+
+const QString FrmDuplicates::OlderFile = QStringLiteral(
+    "This read-only directory file is of an older version: records that look the same can be listed once it has "
+    "been opened where it may be written.");
+
+namespace {
 
 // The serial number a record line holds; a group's line holds none.
 constexpr int SerialNumberRole = Qt::UserRole;
@@ -134,7 +143,19 @@ void FrmDuplicates::Refresh()
 {
     std::vector<LookAlikes::Group> groups;
     bool cancelled = false;
+    bool older = false;
     const bool built = Module1::RunOrReport([&] {
+        // A read-only file of an older version is read without its upgrade, and so without the keys.
+        if (!Module1::CanWrite() && Module1::DbConnection().isReadOnly()) {
+            try {
+                LookAlikes::missingKeys(Module1::DbConnection(), 1);
+            } catch (const RecordError& error) {
+                if (error.number() != RecordError::MissingTable)
+                    throw;
+                older = true;
+                return;
+            }
+        }
         Module1::CompleteLookAlikeKeys();
         // Off the windows' thread, on a connection of its own.
         ui::runWithProgress(QStringLiteral("Duplicates"), [&](ui::Progress& progress) {
@@ -150,6 +171,12 @@ void FrmDuplicates::Refresh()
     });
     if (!built)
         return;
+    if (older) {
+        m_groups.clear();
+        ShowGroups();
+        LabCount->setText(OlderFile);
+        return;
+    }
     m_groups = std::move(groups);
     ShowGroups();
     if (cancelled)

@@ -25,6 +25,9 @@ public:
     // Builds the report anew, behind a progress dialog with Cancel.
     void Refresh();
 
+    // What the window and the trash say of a read-only file of an older version, which has neither.
+    static const QString OlderFile;
+
 private:
     void buildControls();
     void connectHandlers();

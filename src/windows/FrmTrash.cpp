@@ -2,10 +2,12 @@
 
 #include "data/Conversions.h"
 #include "data/Queries.h"
+#include "data/RecordError.h"
 #include "data/Trash.h"
 #include "hindi/RecordScript.h"
 #include "module1/Module1.h"
 #include "windows/FontModes.h"
+#include "windows/FrmDuplicates.h"
 #include "windows/WindowLook.h"
 
 #include "ui/Application.h"
@@ -72,10 +74,17 @@ void FrmTrash::connectHandlers()
 void FrmTrash::Refresh()
 {
     LstTrash->clear();
-    const std::optional<Recordset> rows = [] {
-        Module1::SqlText = Queries::trashContents();
-        return Module1::OpenRecordset(Module1::SqlText);
-    }();
+    std::optional<Recordset> rows;
+    Module1::RunOrReport([&rows, this] {
+        try {
+            rows = Module1::DbConnection().execute(Queries::trashContents());
+        } catch (const RecordError& error) {
+            // A read-only file of an older version is read without its upgrade, and has no trash.
+            if (error.number() != RecordError::MissingTable || !Module1::DbConnection().isReadOnly())
+                throw;
+            LabCount->setText(FrmDuplicates::OlderFile);
+        }
+    });
     const bool writable = Module1::CanWrite();
     if (!rows) {
         CmdRestore->setEnabled(false);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QTableWidget>
@@ -132,6 +133,7 @@ private Q_SLOTS:
     void deleteAndRestoreKeepTheNumberAndThePhoto();
     void aNumberIsNeverGivenAgain();
     void deleteComesAfterTheWindowsControls();
+    void anOlderReadOnlyFileIsTold();
 };
 
 // The windows beyond the two stay open from one test to the next otherwise.
@@ -400,6 +402,37 @@ void TestDuplicates::deleteComesAfterTheWindowsControls()
     QCOMPARE(w.focused(), QStringLiteral("CmdDelete"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(w.focused(), QStringLiteral("cmbCategory1"));
+}
+
+// Read without its upgrade, it has neither keys nor trash: the windows say so and the program goes on.
+void TestDuplicates::anOlderReadOnlyFileIsTold()
+{
+    EntryWindow w([](TestDatabase& db) {
+        fillLookAlikes(db);
+        for (const char* statement :
+            {"DROP TRIGGER MstRecoLooks_Insert", "DROP TRIGGER MstRecoLooks_Update", "DROP TRIGGER MstRecoLooks_Delete",
+                "DROP TABLE MstRecoLooks", "DROP INDEX MstReco_Mob", "DROP TABLE MstRecoTrash",
+                "DROP TABLE MstPicTrash", "DROP TABLE MstRecoEmptied", "PRAGMA user_version = 3"})
+            db.exec(QString::fromLatin1(statement));
+        QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::ReadUser));
+    });
+    QVERIFY(w.loaded);
+    w.dialogs.clear();
+    w.click("CmdDuplicates");
+    FrmDuplicates* report = openWindow<FrmDuplicates>();
+    QVERIFY(report);
+    QCOMPARE(controlOf<QLabel>(*report, "LabCount")->text(), FrmDuplicates::OlderFile);
+    QCOMPARE(controlOf<QTreeWidget>(*report, "LstGroups")->topLevelItemCount(), 0);
+    // The mouse left the focus in the Entry window; the operator goes over to the report.
+    report->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    QTest::keyClick(controlOf(*report, "LstGroups"), Qt::Key_T, Qt::ControlModifier);
+    FrmTrash* trash = openWindow<FrmTrash>();
+    QVERIFY(trash);
+    QCOMPARE(controlOf<QLabel>(*trash, "LabCount")->text(), FrmDuplicates::OlderFile);
+    QVERIFY(!controlOf(*trash, "CmdRestore")->isEnabled());
+    QVERIFY(w.dialogs.shown().isEmpty());
+    QVERIFY(!w.dialogs.ended());
 }
 
 QTEST_MAIN(TestDuplicates)
