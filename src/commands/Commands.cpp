@@ -1,6 +1,7 @@
 #include "commands/Commands.h"
 
 #include "commands/Convert.h"
+#include "commands/Duplicates.h"
 #include "commands/FindRecords.h"
 #include "commands/ListsCommand.h"
 
@@ -17,6 +18,7 @@ std::vector<std::unique_ptr<Command>> makeTable()
     commands.push_back(std::make_unique<Convert>());
     commands.push_back(std::make_unique<FindRecords>());
     commands.push_back(std::make_unique<ListsCommand>());
+    commands.push_back(std::make_unique<Duplicates>());
     return commands;
 }
 

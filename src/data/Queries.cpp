@@ -4,7 +4,10 @@
 
 Query Queries::largestSerialNumber()
 {
-    return Query::select(QStringLiteral("SELECT MAX(Id) AS Id FROM MstReco"));
+    // A deleted record's number is never given again: the trash and what was emptied from it count.
+    return Query::select(QStringLiteral("SELECT MAX(Id) AS Id FROM (SELECT MAX(Id) AS Id FROM MstReco"
+                                        " UNION ALL SELECT MAX(Id) FROM MstRecoTrash"
+                                        " UNION ALL SELECT MAX(Id) FROM MstRecoEmptied) AS Given"));
 }
 
 Query Queries::newestRecord()
@@ -240,4 +243,10 @@ Query Queries::findLines(const QString& serialNumbersJson)
     return Query::select(QStringLiteral("SELECT Id, Init, Nm, City, State, Mob FROM MstReco"
                                         " WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id DESC"),
         {serialNumbersJson});
+}
+
+Query Queries::trashContents()
+{
+    return Query::select(
+        QStringLiteral("SELECT Id, Nm, City, Deleted FROM MstRecoTrash ORDER BY Deleted DESC, Id DESC"));
 }

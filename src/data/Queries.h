@@ -25,6 +25,8 @@ Query citiesOfState(const QString& state);
 Query recordsOf(const QString& state, const QString& city);
 
 Query photoOf(qint64 serialNumber);
+// The deleted records, the latest deleted first: serial number, name, city, when deleted.
+Query trashContents();
 Query appendPhoto();
 
 // How a typed beginning matches the letters of the stored values.

@@ -58,6 +58,7 @@ const QString BrowseStep = QStringLiteral("an index for listing a state's record
 const QString AnyCaseStep = QStringLiteral("indexes for suggesting cities and states in any letter case");
 const QString WordsStep = QStringLiteral("an index of the records' words, for finding them as you type");
 const QString OrderStep = QStringLiteral("the order of the salutations");
+const QString TrashStep = QStringLiteral("the trash, and indexes for finding records that look the same");
 
 QByteArray fileHash(const QString& path)
 {
@@ -137,8 +138,9 @@ void TestMigrations::upgradesAnOlderFileToWhatANewFileIs()
         QCOMPARE(rows.recordCount(), 1);
         QCOMPARE(rows.value(QStringLiteral("Nm")).toString(), QStringLiteral("NAME 1 OF A LONGER FAMILY NAME "));
     }
-    QCOMPARE(
-        observer.steps_, (QList<Step>{{1, 4, BrowseStep}, {2, 4, AnyCaseStep}, {3, 4, WordsStep}, {4, 4, OrderStep}}));
+    QCOMPARE(observer.steps_,
+        (QList<Step>{
+            {1, 5, BrowseStep}, {2, 5, AnyCaseStep}, {3, 5, WordsStep}, {4, 5, OrderStep}, {5, 5, TrashStep}}));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
     QCOMPARE(schemaOf(db), newSchema);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstReco")).toInt(), 3);
@@ -155,10 +157,12 @@ void TestMigrations::upgradedFileFindsTheRecordsItHeld_data()
 {
     QTest::addColumn<int>("version");
     QTest::addColumn<QList<Step>>("steps");
-    QTest::newRow("made before the first step")
-        << 0 << QList<Step>{{1, 4, BrowseStep}, {2, 4, AnyCaseStep}, {3, 4, WordsStep}, {4, 4, OrderStep}};
-    QTest::newRow("made without the word index") << 2 << QList<Step>{{1, 2, WordsStep}, {2, 2, OrderStep}};
-    QTest::newRow("made by the version before") << 3 << QList<Step>{{1, 1, OrderStep}};
+    QTest::newRow("made before the first step") << 0
+                                                << QList<Step>{{1, 5, BrowseStep}, {2, 5, AnyCaseStep},
+                                                       {3, 5, WordsStep}, {4, 5, OrderStep}, {5, 5, TrashStep}};
+    QTest::newRow("made without the word index")
+        << 2 << QList<Step>{{1, 3, WordsStep}, {2, 3, OrderStep}, {3, 3, TrashStep}};
+    QTest::newRow("made by the version before") << 4 << QList<Step>{{1, 1, TrashStep}};
 }
 
 void TestMigrations::upgradedFileFindsTheRecordsItHeld()
@@ -314,12 +318,14 @@ void TestMigrations::withoutObserverTellsStandardError()
     ::close(saved);
     captured.seek(0);
     QCOMPARE(QString::fromUtf8(captured.readAll()),
-        QStringLiteral("kalvora: upgrading the directory file, step 1 of 4: an index for listing a state's records\n"
-                       "kalvora: upgrading the directory file, step 2 of 4: indexes for suggesting cities and states "
+        QStringLiteral("kalvora: upgrading the directory file, step 1 of 5: an index for listing a state's records\n"
+                       "kalvora: upgrading the directory file, step 2 of 5: indexes for suggesting cities and states "
                        "in any letter case\n"
-                       "kalvora: upgrading the directory file, step 3 of 4: an index of the records' words, for "
+                       "kalvora: upgrading the directory file, step 3 of 5: an index of the records' words, for "
                        "finding them as you type\n"
-                       "kalvora: upgrading the directory file, step 4 of 4: the order of the salutations\n"));
+                       "kalvora: upgrading the directory file, step 4 of 5: the order of the salutations\n"
+                       "kalvora: upgrading the directory file, step 5 of 5: the trash, and indexes for finding "
+                       "records that look the same\n"));
 }
 
 void TestMigrations::refusesASecondSqlite_data()
@@ -368,7 +374,7 @@ void TestMigrations::cancellingTheUpgradeDialogLeavesTheFile()
     QString path;
     bool dialogShown = false;
     const CancelProgress cancel(
-        [&](QProgressDialog& dialog) { dialogShown = dialog.labelText().contains(QStringLiteral("Step 1 of 4")); });
+        [&](QProgressDialog& dialog) { dialogShown = dialog.labelText().contains(QStringLiteral("Step 1 of 5")); });
     EntryWindow w([&](TestDatabase& db) {
         makeVersion0(db, 600000);
         path = db.path();
