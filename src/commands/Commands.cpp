@@ -1,6 +1,7 @@
 #include "commands/Commands.h"
 
 #include "commands/Convert.h"
+#include "commands/ExportRecords.h"
 #include "commands/FindRecords.h"
 
 #include <cstdlib>
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<Command>> makeTable()
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<Convert>());
     commands.push_back(std::make_unique<FindRecords>());
+    commands.push_back(std::make_unique<ExportRecords>());
     return commands;
 }
 

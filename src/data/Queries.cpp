@@ -266,7 +266,7 @@ Query Queries::selectedRecords(const Selection& selection, qint64 after, int lim
     binds.append(limit);
     return Query::select(
         QStringLiteral("SELECT Id, Init, Nm, Addres, City, Dist, State, Pin, Std, Phone, Mob, CategoryId1, CategoryId2,"
-                       " email, webside, EXISTS (SELECT 1 FROM MstPic WHERE MstPic.Code = MstReco.Id) AS HasPhoto"
+                       " email, webside, EXISTS (SELECT 1 FROM MstPic WHERE MstPic.Code = MstReco.Id) AS HasPhoto, InitId"
                        " FROM MstReco WHERE Id > ?%1 ORDER BY Id LIMIT ?")
             .arg(conditions),
         binds);
@@ -282,4 +282,9 @@ Query Queries::selectedCount(const Selection& selection)
 Query Queries::categoryRows()
 {
     return Query::select(QStringLiteral("SELECT Id, Descri, Id2, Descri2 FROM CateDonetion"));
+}
+
+Query Queries::directoryIdentity()
+{
+    return Query::select(QStringLiteral("SELECT Uid FROM MstDirectory LIMIT 1"));
 }

@@ -28,6 +28,8 @@ Query photoBytes(qint64 serialNumber);
 Query selectedRecords(const Selection& selection, qint64 after, int limit);
 Query selectedCount(const Selection& selection);
 Query categoryRows();
+// The directory's own identity (MstDirectory).
+Query directoryIdentity();
 Query appendPhoto();
 
 // How a typed beginning matches the letters of the stored values.

@@ -80,6 +80,7 @@ const std::vector<SelectedRecord>& SelectionReader::next()
         record.email = textOf(statement, 13);
         record.webSite = textOf(statement, 14);
         record.hasPhoto = sqlite3_column_int(statement, 15) != 0;
+        record.salutationNumber = sqlite3_column_int64(statement, 16);
         if (const auto category = m_categoryTexts.find(record.categoryNumber); category != m_categoryTexts.end()) {
             record.category = category->second;
             const auto& subCategories = m_subCategoryTexts[TrimSpaces(category->second)];
@@ -102,4 +103,16 @@ QByteArray SelectionReader::photoOf(qint64 serialNumber)
             static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
     });
     return photo;
+}
+
+QString directoryIdentity(Connection& connection)
+{
+    QString uid;
+    try {
+        eachKeptRow(
+            connection, Queries::directoryIdentity(), [&](sqlite3_stmt* statement) { uid = textOf(statement, 0); });
+    } catch (const RecordError&) {
+        // No such table: a file that could not be upgraded.
+    }
+    return uid;
 }

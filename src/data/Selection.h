@@ -31,6 +31,7 @@ struct Selection {
 struct SelectedRecord {
     qint64 serialNumber = 0;
     QString salutation;
+    qint64 salutationNumber = 0; // InitId
     QString name;
     QString address;
     QString city;
@@ -57,6 +58,10 @@ struct CategoryRow {
     qint64 subCategory = 0;
     QString subCategoryText;
 };
+
+// The directory's own identity, drawn at random once by an upgrade; empty for a file opened
+// read-only before it had one.
+QString directoryIdentity(Connection& connection);
 
 // Reads the selected records in serial-number order a chunk at a time, each chunk a statement of
 // its own that begins after the last serial number read, so that the file is never held for long
