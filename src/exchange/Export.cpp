@@ -30,23 +30,30 @@ QUuid directoryUuid(Connection& connection)
 }
 
 // The photo files, written into a temporary folder inside the one asked for and moved there
-// when the export is complete.
+// when the export is complete. The folders are made with the first photo; one made for an export
+// that does not complete is taken away again.
 class PhotoFiles {
 public:
     explicit PhotoFiles(const QString& folder)
         : m_folder(folder)
     {
-        if (!QDir().mkpath(folder))
-            throw ExportError(QStringLiteral("cannot make the photo folder %1").arg(folder));
-        m_temporary.emplace(QDir(folder).filePath(QStringLiteral(".kalvora-photos-XXXXXX")));
-        if (!m_temporary->isValid())
-            throw ExportError(
-                QStringLiteral("cannot write in the photo folder %1: %2").arg(folder, m_temporary->errorString()));
     }
+    ~PhotoFiles()
+    {
+        if (m_complete)
+            return;
+        m_temporary.reset();
+        if (m_made)
+            QDir().rmdir(m_folder);
+    }
+    PhotoFiles(const PhotoFiles&) = delete;
+    PhotoFiles& operator=(const PhotoFiles&) = delete;
 
     // The name the export gives the photo.
     QString write(qint64 serialNumber, const QByteArray& photo)
     {
+        if (!m_temporary)
+            begin();
         const QString name = QStringLiteral("%1.jpg").arg(serialNumber);
         QFile file(m_temporary->filePath(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(photo) != photo.size() || !file.flush())
@@ -65,12 +72,26 @@ public:
                 throw ExportError(QStringLiteral("cannot put the photo %1 into %2: %3")
                                       .arg(name, m_folder, QString::fromStdString(error.message())));
         }
+        m_complete = true;
     }
 
 private:
+    void begin()
+    {
+        m_made = !QFileInfo::exists(m_folder);
+        if (!QDir().mkpath(m_folder))
+            throw ExportError(QStringLiteral("cannot make the photo folder %1").arg(m_folder));
+        m_temporary.emplace(QDir(m_folder).filePath(QStringLiteral(".kalvora-photos-XXXXXX")));
+        if (!m_temporary->isValid())
+            throw ExportError(
+                QStringLiteral("cannot write in the photo folder %1: %2").arg(m_folder, m_temporary->errorString()));
+    }
+
     QString m_folder;
     std::optional<QTemporaryDir> m_temporary;
     QStringList m_names;
+    bool m_made = false;
+    bool m_complete = false;
 };
 
 } // namespace

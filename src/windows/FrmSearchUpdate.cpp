@@ -5,6 +5,7 @@
 #include "module1/Module1.h"
 #include "photo/PhotoImport.h"
 #include "windows/FontModes.h"
+#include "windows/FrmExport.h"
 #include "windows/FrmFind.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
@@ -236,6 +237,7 @@ void FrmSearchUpdate::connectHandlers()
     List_month->onClick = [this] { List_month_Click(); };
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] { ui::runEvent([this] { OpenFind(); }); });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_E), [this] { WindowLook::openOnce<FrmExport>(*this); });
 }
 
 // Enter presses Find, the window's default button, unless the focus is on another button

@@ -34,7 +34,8 @@ void fillRecords(TestDatabase& db)
     db.addRecord({{"Id", 2}, {"Nm", "jke × yky "}, {"City", "y[kuÅ "}, {"State", "mRrj izns'k "}});
     db.addRecord({{"Id", 3}, {"Nm", "GOPAL "}, {"City", "AJMER "}, {"State", "RAJASTHAN "}});
     db.addRecord({{"Id", 7}, {"Nm", "HARI "}, {"City", "JAIPUR "}, {"State", "RAJASTHAN "}});
-    db.exec(QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (7, ?, 4)"), {QByteArray("\xFF\xD8\xFF\xE0")});
+    db.exec(
+        QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (7, ?, 4)"), {QByteArray("\xFF\xD8\xFF\xE0")});
 }
 
 QStringList serialsOf(const QJsonObject& csv)
@@ -66,8 +67,8 @@ void TestExportCommand::selectsByStateAndCity_data()
     QTest::newRow("a state") << QStringList{"--state", "RAJASTHAN"} << QStringList{"3", "4", "7"};
     QTest::newRow("a city of the state") << QStringList{"--state", "RAJASTHAN", "--city", "JAIPUR"}
                                          << QStringList{"4", "7"};
-    QTest::newRow("the same city in another state") << QStringList{"--state", "ODISHA", "--city", "jaipur"}
-                                                    << QStringList{"1"};
+    QTest::newRow("the same city in another state")
+        << QStringList{"--state", "ODISHA", "--city", "jaipur"} << QStringList{"1"};
     QTest::newRow("a Hindi state in Unicode") << QStringList{"--state", "उत्तर प्रदेश"} << QStringList{"2"};
 }
 
@@ -119,8 +120,8 @@ void TestExportCommand::cardsOfASelection()
     fillRecords(db);
     QTemporaryDir out;
     const QString path = out.filePath("rajasthan.vcf");
-    const Run run = kalvora(
-        {"export", "--format", "vcard", "--vcard-version", "3.0", "--state", "RAJASTHAN", "--output", path});
+    const Run run
+        = kalvora({"export", "--format", "vcard", "--vcard-version", "3.0", "--state", "RAJASTHAN", "--output", path});
     QCOMPARE(run.exitCode, 0);
     const QJsonArray cards = readExportBack("vcard", path).value("cards").toArray();
     QCOMPARE(cards.size(), 3);
@@ -136,12 +137,12 @@ void TestExportCommand::wrongUseWritesNothing_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("message");
     QTest::newRow("an unknown format") << QStringList{"--format", "xls"} << "--format is csv or vcard";
-    QTest::newRow("an unknown vCard version") << QStringList{"--format", "vcard", "--vcard-version", "2.1"}
-                                              << "--vcard-version is 4.0 or 3.0";
+    QTest::newRow("an unknown vCard version")
+        << QStringList{"--format", "vcard", "--vcard-version", "2.1"} << "--vcard-version is 4.0 or 3.0";
     QTest::newRow("a city without its state") << QStringList{"--city", "JAIPUR"} << "--city needs --state";
     QTest::newRow("a state the directory lacks") << QStringList{"--state", "GOA"} << "no state 'GOA'";
-    QTest::newRow("a city the state lacks") << QStringList{"--state", "ODISHA", "--city", "AJMER"}
-                                            << "has no city 'AJMER'";
+    QTest::newRow("a city the state lacks")
+        << QStringList{"--state", "ODISHA", "--city", "AJMER"} << "has no city 'AJMER'";
     QTest::newRow("no such option") << QStringList{"--colour"} << "Unknown option 'colour'";
 }
 

@@ -39,8 +39,8 @@ void addCategories(TestDatabase& db)
     db.exec(QStringLiteral("INSERT INTO CateDonetion (Id, Descri, Id2, Descri2) VALUES (1, 'lnL; ', 1, 'vkthou ')"));
 }
 
-exchange::ExportSummary exportTo(TestDatabase& db, const ExportOptions& options, const QString& path,
-    exchange::ExportProgress* progress = nullptr)
+exchange::ExportSummary exportTo(
+    TestDatabase& db, const ExportOptions& options, const QString& path, exchange::ExportProgress* progress = nullptr)
 {
     Connection connection;
     connection.open(db.path());
@@ -69,8 +69,8 @@ QByteArray jpegBytes(int size)
 
 void addPhoto(TestDatabase& db, qint64 serialNumber, const QByteArray& photo)
 {
-    db.exec(QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (?, ?, ?)"),
-        {serialNumber, photo, photo.size()});
+    db.exec(
+        QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (?, ?, ?)"), {serialNumber, photo, photo.size()});
 }
 
 QStringList filesIn(const QString& folder)
@@ -153,15 +153,18 @@ void TestExport::csvFieldRules_data()
     row("e-mail never converted", krutiRecord(1), false, "E-mail", "jke@example.com");
     row("web site never converted", krutiRecord(1), false, "Web site", "jke.example.com");
     row("kept as stored", krutiRecord(1), true, "Name", "jke yky");
-    row("Latin salutation on a Kruti Dev record", {{"Init", "MR. "}, {"Nm", "jke yky "}, {"Addres", "xkWa/kh ekxZ "},
-        {"City", "y[kuÅ "}, {"State", "mRrj izns'k "}}, false, "Salutation", QStringLiteral("श्री"));
+    row("Latin salutation on a Kruti Dev record",
+        {{"Init", "MR. "}, {"Nm", "jke yky "}, {"Addres", "xkWa/kh ekxZ "}, {"City", "y[kuÅ "},
+            {"State", "mRrj izns'k "}},
+        false, "Salutation", QStringLiteral("श्री"));
     row("Kruti Dev salutation on a Latin record", {{"Init", "Jh "}}, false, "Salutation", "MR.");
     row("a Latin record's Kruti Dev category", {{"CategoryId1", 1}, {"CategoryId2", 1}}, false, "Category",
         QStringLiteral("सदस्य"));
-    row("a Devanagari record as it is", {{"Nm", QStringLiteral("सीता देवी ")}, {"City", QStringLiteral("आगरा ")}},
-        false, "City", QStringLiteral("आगरा"));
-    row("a text that cannot be converted", {{"Init", "Jh "}, {"Nm", "jke × yky "}, {"City", "y[kuÅ "},
-        {"State", "mRrj izns'k "}}, false, "Name", QStringLiteral("राम × लाल"));
+    row("a Devanagari record as it is", {{"Nm", QStringLiteral("सीता देवी ")}, {"City", QStringLiteral("आगरा ")}}, false,
+        "City", QStringLiteral("आगरा"));
+    row("a text that cannot be converted",
+        {{"Init", "Jh "}, {"Nm", "jke × yky "}, {"City", "y[kuÅ "}, {"State", "mRrj izns'k "}}, false, "Name",
+        QStringLiteral("राम × लाल"));
 }
 
 void TestExport::csvFieldRules()
@@ -220,8 +223,8 @@ void TestExport::csvIsStrictRfc4180()
     const QJsonObject csv = readExportBack("csv", path);
     QCOMPARE(csv.value("bom").toBool(), bom);
     QVERIFY(csv.value("strict").toBool());
-    QStringList header{"Serial", "Salutation", "Name", "Address", "City", "District", "State", "PIN", "STD code", "Phone",
-        "Mobile", "Category", "Sub-category", "E-mail", "Web site"};
+    QStringList header{"Serial", "Salutation", "Name", "Address", "City", "District", "State", "PIN", "STD code",
+        "Phone", "Mobile", "Category", "Sub-category", "E-mail", "Web site"};
     if (photos)
         header.append("Photo");
     QCOMPARE(csv.value("header").toVariant().toStringList(), header);
@@ -450,8 +453,7 @@ void TestExport::cancelledExportLeavesNoFile()
         const exchange::ExportSummary summary = exportTo(db, options, path, &progress);
         QVERIFY(summary.cancelled);
         QCOMPARE(progress.m_total, SelectionReader::ChunkSize + 10);
-        QCOMPARE(filesIn(out.path()), existing ? (QStringList{"directory.csv", "photos"}) : QStringList{"photos"});
-        QCOMPARE(filesIn(options.photoFolder), QStringList{});
+        QCOMPARE(filesIn(out.path()), existing ? QStringList{"directory.csv"} : QStringList{});
         if (existing) {
             QFile after(path);
             QVERIFY(after.open(QIODevice::ReadOnly));
@@ -466,6 +468,8 @@ void TestExport::failedExportLeavesNoFile()
     TestDatabase db;
     db.create();
     db.addRecord(latinRecord(1));
+    db.addRecord(latinRecord(2));
+    addPhoto(db, 2, jpegBytes(100));
     QTemporaryDir out;
     QFile blocker(out.filePath("blocker"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
