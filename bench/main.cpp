@@ -4,6 +4,7 @@
 
 #include "Actions.h"
 #include "Directory.h"
+#include "ExportBench.h"
 #include "FindActions.h"
 #include "Memory.h"
 #include "World.h"
@@ -370,6 +371,10 @@ int main(int argc, char** argv)
             return peakMemoryOurs(value);
         if (arg.startsWith(QLatin1String("--peak-memory-floor=")))
             return peakMemoryFloor(value);
+        if (arg.startsWith(QLatin1String("--export-memory=")))
+            return exportMemoryOurs(value);
+        if (arg.startsWith(QLatin1String("--export-memory-floor=")))
+            return exportMemoryFloor(value);
         if (arg.startsWith(QLatin1String("--records=")))
             options.records = numbers(value);
         else if (arg.startsWith(QLatin1String("--repetitions=")))
@@ -423,6 +428,10 @@ int main(int argc, char** argv)
     if (!index.failure.isEmpty())
         g_failed = true;
     printFind(report, largest, index);
+    const ExportFigures exports = measureExports(options.data, options.records);
+    if (!exports.failure.isEmpty())
+        g_failed = true;
+    printExports(exports);
     benchmark::Shutdown();
     return g_failed ? 1 : 0;
 }

@@ -53,6 +53,27 @@ ExportFields::ExportFields(Connection& connection, bool keepAsStored)
     readSalutations(connection, Queries::hindiSalutations(), m_hindiSalutations);
 }
 
+const hindi::Converted& ExportFields::converted(const QString& text) const
+{
+    // Bounded: a directory of a million different cities does not keep them all.
+    constexpr std::size_t Most = 20000;
+    if (const auto found = m_converted.find(text); found != m_converted.end())
+        return found->second;
+    if (m_converted.size() >= Most)
+        m_converted.clear();
+    return m_converted.emplace(text, hindi::toUnicode(text)).first->second;
+}
+
+bool ExportFields::categoryIsKruti(const QString& text) const
+{
+    if (text.isEmpty())
+        return false;
+    // The categories are a short table's texts.
+    if (const auto found = m_krutiCategories.find(text); found != m_krutiCategories.end())
+        return found->second;
+    return m_krutiCategories.emplace(text, readsAsKrutiDev(text)).first->second;
+}
+
 ExportedRecord ExportFields::convert(const SelectedRecord& record, std::vector<ConversionProblem>& problems) const
 {
     ExportedRecord out;
@@ -87,28 +108,29 @@ ExportedRecord ExportFields::convert(const SelectedRecord& record, std::vector<C
             out.salutation = mine->second;
     }
 
-    auto toUnicode = [&](QString& text, const char* field) {
+    auto toUnicode = [&](QString& text, const char* field, bool repeats) {
         if (text.isEmpty())
             return;
-        const hindi::Converted converted = hindi::toUnicode(text);
-        for (const hindi::Problem& problem : converted.problems)
+        const hindi::Converted once = repeats ? hindi::Converted{} : hindi::toUnicode(text);
+        const hindi::Converted& done = repeats ? converted(text) : once;
+        for (const hindi::Problem& problem : done.problems)
             problems.push_back({record.serialNumber, QString::fromLatin1(field), hindi::describe(problem, text)});
-        text = converted.text;
+        text = done.text;
     };
     if (kruti) {
-        toUnicode(out.salutation, "salutation");
-        toUnicode(out.name, "name");
-        toUnicode(out.address, "address");
-        toUnicode(out.city, "city");
-        toUnicode(out.district, "district");
-        toUnicode(out.state, "state");
+        toUnicode(out.salutation, "salutation", true);
+        toUnicode(out.name, "name", false);
+        toUnicode(out.address, "address", false);
+        toUnicode(out.city, "city", true);
+        toUnicode(out.district, "district", true);
+        toUnicode(out.state, "state", true);
     }
     // The categories are Kruti Dev text whatever the record's script, as the Search and Update
     // window shows them; a Latin one is kept.
-    if (kruti || readsAsKrutiDev(out.category))
-        toUnicode(out.category, "category");
-    if (kruti || readsAsKrutiDev(out.subCategory))
-        toUnicode(out.subCategory, "sub-category");
+    if (kruti || categoryIsKruti(out.category))
+        toUnicode(out.category, "category", true);
+    if (kruti || categoryIsKruti(out.subCategory))
+        toUnicode(out.subCategory, "sub-category", true);
     return out;
 }
 

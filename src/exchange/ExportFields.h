@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Selection.h"
+#include "hindi/Conversion.h"
 
 #include <QString>
 
@@ -53,7 +54,15 @@ public:
     ExportedRecord convert(const SelectedRecord& record, std::vector<ConversionProblem>& problems) const;
 
 private:
+    // The converted texts of the places, salutations and categories, which repeat from record to
+    // record; names and addresses seldom do.
+    const hindi::Converted& converted(const QString& text) const;
+
     bool m_keepAsStored;
+    mutable std::unordered_map<QString, hindi::Converted> m_converted;
+    // Whether each category text reads as Kruti Dev text.
+    bool categoryIsKruti(const QString& text) const;
+    mutable std::unordered_map<QString, bool> m_krutiCategories;
     // By salutation number, the Latin and the Kruti Dev text, trailing spaces dropped.
     std::unordered_map<qint64, QString> m_latinSalutations;
     std::unordered_map<qint64, QString> m_hindiSalutations;
