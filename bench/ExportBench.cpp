@@ -2,6 +2,7 @@
 
 #include "Directory.h"
 #include "Floor.h"
+#include "Memory.h"
 
 #include "data/Connection.h"
 #include "exchange/Export.h"
@@ -50,18 +51,6 @@ exchange::ExportOptions optionsFor(const QString& format)
         = format.startsWith(QStringLiteral("CSV")) ? exchange::ExportFormat::Csv : exchange::ExportFormat::VCard4;
     options.keepAsStored = format.contains(QStringLiteral("as stored"));
     return options;
-}
-
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 // Every row and photo read through the bare C API; between rows, bytes of output handed to write
@@ -167,17 +156,6 @@ ExportFigures measureExports(const QString& base, const std::vector<int>& sizes)
                 figures.rows.back().ours / figures.rows.back().floor);
         }
     }
-    auto childPeak = [](const char* mode, const QString& home) -> std::optional<long> {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(
-            QCoreApplication::applicationFilePath(), {QStringLiteral("--%1=%2").arg(QLatin1String(mode), home)});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0)
-            return std::nullopt;
-        bool ok = false;
-        const long kb = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLong(&ok);
-        return ok ? std::optional<long>(kb) : std::nullopt;
-    };
     const QString largest = Directory::ensure(base, *std::max_element(sizes.begin(), sizes.end()));
     figures.oursKb = childPeak("export-memory", largest);
     figures.floorKb = childPeak("export-memory-floor", largest);

@@ -208,18 +208,6 @@ std::string countText(int n)
 }
 
 // The peak resident memory of a child running one side of the memory measurement, in kB.
-std::optional<long> childPeak(const char* mode, const QString& home)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--%1=%2").arg(QLatin1String(mode), home)});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        return std::nullopt;
-    bool ok = false;
-    const long kb = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLong(&ok);
-    return ok ? std::optional<long>(kb) : std::nullopt;
-}
-
 void printTable(
     const TableReporter& report, const Options& options, std::optional<long> oursKb, std::optional<long> floorKb)
 {

@@ -1,6 +1,11 @@
 #include "commands/Command.h"
 
+#include "data/Connection.h"
+#include "data/DatabaseLocation.h"
+#include "data/RecordError.h"
+
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <cstdlib>
@@ -64,4 +69,22 @@ int Command::fail(Streams& streams, const QString& message) const
 {
     print(streams.err, QStringLiteral("kalvora %1: %2\nkalvora %1 --help lists its options.\n").arg(m_name, message));
     return EXIT_FAILURE;
+}
+
+QString Command::existingDirectory(Streams& streams) const
+{
+    const QString path = DatabaseLocation::databasePath();
+    if (QFileInfo(path).isFile())
+        return path;
+    print(streams.err, QStringLiteral("kalvora %1: there is no directory file at %2\n").arg(m_name, path));
+    return {};
+}
+
+void Command::openDirectory(Connection& connection, const QString& path)
+{
+    try {
+        connection.open(path);
+    } catch (const RecordError& error) {
+        throw error.during(RecordError::Action::Open);
+    }
 }

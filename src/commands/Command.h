@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class Connection;
 class QCommandLineParser;
 class QIODevice;
 
@@ -50,6 +51,12 @@ protected:
 
     // Names the command before a message on standard error and returns the status for it.
     int fail(Streams& streams, const QString& message) const;
+
+    // The operator's directory file, for a command that reads it and never makes one: empty,
+    // told on standard error, when there is none.
+    QString existingDirectory(Streams& streams) const;
+    // Opens it; a failure is one to open the file. Throws RecordError.
+    static void openDirectory(Connection& connection, const QString& path);
 
 private:
     QString m_name;

@@ -2,13 +2,11 @@
 
 #include "commands/SelectionOptions.h"
 #include "data/Connection.h"
-#include "data/DatabaseLocation.h"
 #include "data/Messages.h"
 #include "data/RecordError.h"
 #include "exchange/Export.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <cstdlib>
@@ -94,19 +92,13 @@ int ExportRecords::execute(const QCommandLineParser& parser, Streams& streams) c
     }
 
     // An export never makes a directory that is not there.
-    const QString path = DatabaseLocation::databasePath();
-    if (!QFileInfo(path).isFile()) {
-        print(streams.err, QStringLiteral("kalvora export: there is no directory file at %1\n").arg(path));
+    const QString path = existingDirectory(streams);
+    if (path.isEmpty())
         return EXIT_FAILURE;
-    }
     exchange::ExportSummary summary;
     try {
         Connection connection;
-        try {
-            connection.open(path);
-        } catch (const RecordError& error) {
-            throw error.during(RecordError::Action::Open);
-        }
+        openDirectory(connection, path);
         const Selection selection = SelectionOptions::read(parser, connection);
         summary = output.isEmpty() || output == QStringLiteral("-")
             ? exchange::exportRecords(connection, selection, options, streams.out)

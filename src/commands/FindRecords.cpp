@@ -1,14 +1,12 @@
 #include "commands/FindRecords.h"
 
 #include "data/Connection.h"
-#include "data/DatabaseLocation.h"
 #include "data/Find.h"
 #include "data/Messages.h"
 #include "data/RecordError.h"
 #include "hindi/Conversion.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
@@ -68,19 +66,13 @@ int FindRecords::execute(const QCommandLineParser& parser, Streams& streams) con
         return Trouble;
     }
     // A find never makes a directory that is not there.
-    const QString path = DatabaseLocation::databasePath();
-    if (!QFileInfo(path).isFile()) {
-        print(streams.err, QStringLiteral("kalvora find: there is no directory file at %1\n").arg(path));
+    const QString path = existingDirectory(streams);
+    if (path.isEmpty())
         return Trouble;
-    }
     Find::Result result;
     try {
         Connection connection;
-        try {
-            connection.open(path);
-        } catch (const RecordError& error) {
-            throw error.during(RecordError::Action::Open);
-        }
+        openDirectory(connection, path);
         result = Find::run(connection, words);
     } catch (const RecordError& error) {
         print(streams.err,

@@ -6,8 +6,6 @@
 #include <QCommandLineParser>
 #include <QTest>
 
-#include <memory>
-
 namespace {
 
 using Numbers = QList<qint64>;
@@ -29,16 +27,22 @@ void fillRecords(TestDatabase& db)
         {"CategoryId2", 1}});
 }
 
-struct Opened {
-    std::unique_ptr<Connection> connection = std::make_unique<Connection>();
+// The records above opened, and the options parsed as a command parses them.
+struct Fixture {
+    TestDatabase db;
+    Connection connection;
     QCommandLineParser parser;
-};
 
-void parse(QCommandLineParser& parser, const QStringList& options)
-{
-    parser.addOptions(SelectionOptions::options());
-    QVERIFY2(parser.parse(QStringList{QStringLiteral("test")} + options), qPrintable(parser.errorText()));
-}
+    explicit Fixture(const QStringList& options)
+    {
+        db.create();
+        fillRecords(db);
+        connection.open(db.path());
+        parser.addOptions(SelectionOptions::options());
+        if (!parser.parse(QStringList{QStringLiteral("test")} + options))
+            qFatal("%s", qPrintable(parser.errorText()));
+    }
+};
 
 Numbers serialNumbersOf(SelectionReader& reader)
 {
@@ -90,16 +94,10 @@ void TestSelection::optionsSelectRecordsInSerialOrder()
 {
     QFETCH(QStringList, options);
     QFETCH(Numbers, expected);
-    TestDatabase db;
-    db.create();
-    fillRecords(db);
-    Connection connection;
-    connection.open(db.path());
-    QCommandLineParser parser;
-    parse(parser, options);
+    Fixture f(options);
     Numbers numbers;
     try {
-        SelectionReader reader(connection, SelectionOptions::read(parser, connection));
+        SelectionReader reader(f.connection, SelectionOptions::read(f.parser, f.connection));
         QCOMPARE(reader.count(), expected.size());
         numbers = serialNumbersOf(reader);
     } catch (const SelectionOptions::Refused&) {
@@ -126,15 +124,9 @@ void TestSelection::refusedOptionsSayWhy()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, message);
-    TestDatabase db;
-    db.create();
-    fillRecords(db);
-    Connection connection;
-    connection.open(db.path());
-    QCommandLineParser parser;
-    parse(parser, options);
+    Fixture f(options);
     try {
-        SelectionOptions::read(parser, connection);
+        SelectionOptions::read(f.parser, f.connection);
         QFAIL("the options were taken");
     } catch (const SelectionOptions::Refused& refused) {
         QVERIFY2(refused.message().contains(message), qPrintable(refused.message()));
