@@ -35,6 +35,13 @@ constexpr int ClientHeight = 5280;
 // The texts not converted in full that the closing message names; the rest are counted.
 constexpr std::size_t ProblemsShown = 10;
 
+// A list that offers nothing to choose until the list before it has a choice.
+void promptOnly(ui::ComboBox& list)
+{
+    list.setItems({{FontModes::HindiPrompt, 0}});
+    list.setListIndex(0);
+}
+
 } // namespace
 
 // One export: what the thread reports back. The window and the thread share it, so that a
@@ -171,14 +178,14 @@ void FrmExport::Form_Load()
     Module1::OpenDatabase();
     Module1::FillCombo(*cmbState, Queries::states(), FontModes::HindiPrompt);
     Module1::FillCombo(*cmbCategory1, Queries::categories(), FontModes::HindiPrompt);
-    CmbCity->setItems({{FontModes::HindiPrompt, 0}});
-    cmbCategory2->setItems({{FontModes::HindiPrompt, 0}});
+    promptOnly(*CmbCity);
+    promptOnly(*cmbCategory2);
 }
 
 void FrmExport::cmbState_Click()
 {
     if (cmbState->listIndex() <= 0) {
-        CmbCity->setItems({{FontModes::HindiPrompt, 0}});
+        promptOnly(*CmbCity);
         return;
     }
     Module1::FillCombo(*CmbCity, Queries::citiesOfState(cmbState->text()), FontModes::HindiPrompt);
@@ -187,7 +194,7 @@ void FrmExport::cmbState_Click()
 void FrmExport::cmbCategory1_Click()
 {
     if (cmbCategory1->listIndex() <= 0) {
-        cmbCategory2->setItems({{FontModes::HindiPrompt, 0}});
+        promptOnly(*cmbCategory2);
         return;
     }
     Module1::FillCombo(*cmbCategory2, Queries::subCategories(cmbCategory1->text().trimmed()), FontModes::HindiPrompt);
