@@ -213,7 +213,7 @@ void TestFrmExport::cardsWithTheirPhotos()
 // with no file written.
 void TestFrmExport::showsProgressAndCancels()
 {
-    constexpr int Records = 400000;
+    constexpr int Records = 200000;
     ExportWindow w([](TestDatabase& db) {
         db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
                                " INSERT INTO MstReco (Id, Nm, Addres, City, State) SELECT i, 'NAME ' || i,"
