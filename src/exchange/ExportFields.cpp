@@ -42,6 +42,8 @@ QString numberDigits(std::optional<double> value)
 {
     if (!value || !std::isfinite(*value) || *value == 0)
         return {};
+    if (std::fabs(*value) < 1e15 && *value == std::trunc(*value))
+        return QString::number(qint64(*value));
     // The shortest decimals that read back as the same number, in fixed notation.
     return QString::number(*value, 'f', QLocale::FloatingPointShortest);
 }

@@ -2,33 +2,40 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace exchange {
 
 namespace {
 
 constexpr qsizetype LineOctets = 75;
 
-// The text escapes: a backslash, a comma, a semicolon and a line break.
-QString escaped(const QString& text)
+// Appends text with the text escapes: a backslash, a comma, a semicolon and a line break.
+void appendEscaped(QString& out, const QString& text)
 {
-    QString out;
-    out.reserve(text.size() + 8);
+    // Most texts have nothing to escape: they go in whole.
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\\' || c == u',' || c == u';' || c == u'\r' || c == u'\n';
+    });
+    if (plain) {
+        out += text;
+        return;
+    }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\\' || c == u',' || c == u';') {
             out += u'\\';
             out += c;
         } else if (c == u'\r') {
-            out += QStringLiteral("\\n");
+            out += QLatin1String("\\n");
             if (i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
         } else if (c == u'\n') {
-            out += QStringLiteral("\\n");
+            out += QLatin1String("\\n");
         } else {
             out += c;
         }
     }
-    return out;
 }
 
 // A URI value takes no escapes, but a line break or control character must not end the line.
@@ -40,14 +47,6 @@ QString uriText(const QString& text)
             c = u' ';
     }
     return out.trimmed();
-}
-
-QString joined(const QStringList& components)
-{
-    QStringList parts;
-    for (const QString& component : components)
-        parts.append(escaped(component));
-    return parts.join(u';');
 }
 
 QStringList wordsOf(const QString& name)
@@ -70,7 +69,7 @@ QString VCardWriter::uid(const QUuid& directory, qint64 serialNumber)
         + QUuid::createUuidV5(directory, QByteArray::number(serialNumber)).toString(QUuid::WithoutBraces);
 }
 
-void VCardWriter::line(const QByteArray& content)
+void VCardWriter::line(QByteArrayView content)
 {
     qsizetype start = 0;
     qsizetype room = LineOctets;
@@ -88,60 +87,79 @@ void VCardWriter::line(const QByteArray& content)
     m_out.append("\r\n", 2);
 }
 
+// The card is made as one text, its lines parted by line feeds (which escaped values never hold),
+// and then folded line by line as UTF-8: one buffer for every card, not a text for every line.
 void VCardWriter::write(const ExportedRecord& r, const QByteArray& photo)
 {
     const bool v4 = m_version == Version::V4;
-    line("BEGIN:VCARD");
-    line(v4 ? "VERSION:4.0" : "VERSION:3.0");
-
-    QString full = QStringList{r.salutation, r.name}.join(u' ').simplified();
-    if (full.isEmpty())
-        full = QString::number(r.serialNumber);
-    line("FN:" + escaped(full).toUtf8());
+    QString& card = m_card;
+    card.clear();
+    auto component = [&card](const QString& text, char after) {
+        appendEscaped(card, text);
+        card += QLatin1Char(after);
+    };
+    card += v4 ? QLatin1String("BEGIN:VCARD\nVERSION:4.0\nFN:") : QLatin1String("BEGIN:VCARD\nVERSION:3.0\nFN:");
+    if (!r.salutation.isEmpty() || !r.name.isEmpty())
+        appendEscaped(card, QStringList{r.salutation, r.name}.join(u' ').simplified());
+    else
+        card += QString::number(r.serialNumber);
 
     // The one name text: its first word the given name, its last the family name, those between
     // additional names.
     const QStringList words = wordsOf(r.name);
-    QString family;
-    QString given;
-    QString additional;
-    if (words.size() == 1) {
-        given = words.front();
-    } else if (words.size() > 1) {
-        given = words.front();
-        family = words.back();
-        additional = words.mid(1, words.size() - 2).join(u' ');
-    }
-    line("N:" + joined({family, given, additional, r.salutation, QString()}).toUtf8());
+    card += QLatin1String("\nN:");
+    component(words.size() > 1 ? words.back() : QString(), ';');
+    component(words.isEmpty() ? QString() : words.front(), ';');
+    component(words.size() > 2 ? words.mid(1, words.size() - 2).join(u' ') : QString(), ';');
+    component(r.salutation, ';');
+    card += u'\n';
 
     if (!(r.address.isEmpty() && r.city.isEmpty() && r.district.isEmpty() && r.state.isEmpty() && r.pin.isEmpty())) {
-        line((v4 ? "ADR;TYPE=home:" : "ADR;TYPE=HOME:")
-            + joined({QString(), r.district, r.address, r.city, r.state, r.pin, QStringLiteral("India")}).toUtf8());
+        card += v4 ? QLatin1String("ADR;TYPE=home:;") : QLatin1String("ADR;TYPE=HOME:;");
+        component(r.district, ';');
+        component(r.address, ';');
+        component(r.city, ';');
+        component(r.state, ';');
+        component(r.pin, ';');
+        card += QLatin1String("India\n");
     }
-    if (!r.mobile.isEmpty())
-        line((v4 ? "TEL;TYPE=cell:" : "TEL;TYPE=CELL:") + escaped(r.mobile).toUtf8());
+    if (!r.mobile.isEmpty()) {
+        card += v4 ? QLatin1String("TEL;TYPE=cell:") : QLatin1String("TEL;TYPE=CELL:");
+        component(r.mobile, '\n');
+    }
     if (!r.phone.isEmpty()) {
         // The STD code with the trunk prefix 0 it is dialled with.
-        const QString number = r.std.isEmpty() ? r.phone : u'0' + r.std + u' ' + r.phone;
-        line((v4 ? "TEL;TYPE=voice:" : "TEL;TYPE=VOICE:") + escaped(number).toUtf8());
+        card += v4 ? QLatin1String("TEL;TYPE=voice:") : QLatin1String("TEL;TYPE=VOICE:");
+        if (!r.std.isEmpty())
+            component(u'0' + r.std, ' ');
+        component(r.phone, '\n');
     }
-    if (!r.email.isEmpty())
-        line((v4 ? "EMAIL:" : "EMAIL;TYPE=INTERNET:") + escaped(r.email).toUtf8());
+    if (!r.email.isEmpty()) {
+        card += v4 ? QLatin1String("EMAIL:") : QLatin1String("EMAIL;TYPE=INTERNET:");
+        component(r.email, '\n');
+    }
     if (const QString url = uriText(r.webSite); !url.isEmpty())
-        line("URL:" + url.toUtf8());
-    QStringList categories;
-    for (const QString& category : {r.category, r.subCategory}) {
-        if (!category.isEmpty())
-            categories.append(escaped(category));
+        card += QLatin1String("URL:") + url + u'\n';
+    if (!r.category.isEmpty() || !r.subCategory.isEmpty()) {
+        card += QLatin1String("CATEGORIES:");
+        if (!r.category.isEmpty())
+            appendEscaped(card, r.category);
+        if (!r.category.isEmpty() && !r.subCategory.isEmpty())
+            card += u',';
+        appendEscaped(card, r.subCategory);
+        card += u'\n';
     }
-    if (!categories.isEmpty())
-        line("CATEGORIES:" + categories.join(u',').toUtf8());
     if (!photo.isEmpty()) {
-        line((v4 ? QByteArray("PHOTO:data:image/jpeg;base64,") : QByteArray("PHOTO;ENCODING=b;TYPE=JPEG:"))
-            + photo.toBase64());
+        card += v4 ? QLatin1String("PHOTO:data:image/jpeg;base64,") : QLatin1String("PHOTO;ENCODING=b;TYPE=JPEG:");
+        card += QLatin1String(photo.toBase64());
+        card += u'\n';
     }
-    line("UID:" + uid(m_directory, r.serialNumber).toUtf8());
-    line("END:VCARD");
+    card += QLatin1String("UID:") + uid(m_directory, r.serialNumber) + QLatin1String("\nEND:VCARD\n");
+
+    const QByteArray bytes = card.toUtf8();
+    qsizetype start = 0;
+    for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start))
+        line(QByteArrayView(bytes.constData() + start, end - start));
 }
 
 } // namespace exchange

@@ -3,6 +3,7 @@
 #include "exchange/BufferedOutput.h"
 #include "exchange/ExportFields.h"
 
+#include <QByteArrayView>
 #include <QUuid>
 
 namespace exchange {
@@ -25,11 +26,12 @@ public:
 
 private:
     // Writes one content line, folded.
-    void line(const QByteArray& content);
+    void line(QByteArrayView content);
 
     BufferedOutput m_out;
     Version m_version;
     QUuid m_directory;
+    QString m_card;
 };
 
 } // namespace exchange
