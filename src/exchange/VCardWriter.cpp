@@ -14,9 +14,8 @@ constexpr qsizetype LineOctets = 75;
 void appendEscaped(QString& out, const QString& text)
 {
     // Most texts have nothing to escape: they go in whole.
-    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c == u'\\' || c == u',' || c == u';' || c == u'\r' || c == u'\n';
-    });
+    const bool plain = std::none_of(text.cbegin(), text.cend(),
+        [](QChar c) { return c == u'\\' || c == u',' || c == u';' || c == u'\r' || c == u'\n'; });
     if (plain) {
         out += text;
         return;

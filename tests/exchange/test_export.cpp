@@ -295,6 +295,7 @@ void TestExport::cardsCarryEveryField()
     addCategories(db);
     QVariantMap latin = latinRecord(1);
     latin.insert("Addres", "12, MAIN; ROAD\\1\nNEAR TEMPLE ");
+    latin.insert("Dist", "JAIPUR; WEST ");
     db.addRecord(latin);
     db.addRecord(krutiRecord(2));
     db.addRecord({{"Id", 3}, {"Nm", "MADHU "}});
@@ -315,7 +316,7 @@ void TestExport::cardsCarryEveryField()
     QCOMPARE(ram.value("fn").toString(), "MR. RAM KUMAR SHARMA");
     QCOMPARE(ram.value("n").toVariant().toStringList(), (QStringList{"SHARMA", "RAM", "KUMAR", "MR.", ""}));
     QCOMPARE(ram.value("adr").toVariant().toStringList(),
-        (QStringList{"", "JAIPUR", "12, MAIN; ROAD\\1\nNEAR TEMPLE", "JAIPUR", "RAJASTHAN", "302001", "India"}));
+        (QStringList{"", "JAIPUR; WEST", "12, MAIN; ROAD\\1\nNEAR TEMPLE", "JAIPUR", "RAJASTHAN", "302001", "India"}));
     QCOMPARE(ram.value("adr_type").toVariant().toStringList(), QStringList{"HOME"});
     QCOMPARE(ram.value("tel").toArray(),
         (QJsonArray{QJsonArray{"9876543210", QJsonArray{"CELL"}}, QJsonArray{"0141 2345678", QJsonArray{"VOICE"}}}));
