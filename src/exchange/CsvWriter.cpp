@@ -24,6 +24,10 @@ bool needsQuotes(const QString& text)
 
 void appendField(QString& row, const QString& value)
 {
+    if (!looksLikeFormula(value) && !needsQuotes(value)) {
+        row += value;
+        return;
+    }
     const QString text = looksLikeFormula(value) ? u'\'' + value : value;
     if (!needsQuotes(text)) {
         row += text;
@@ -63,11 +67,18 @@ CsvWriter::CsvWriter(QIODevice& device, bool byteOrderMark, bool photoColumn)
 
 void CsvWriter::write(const ExportedRecord& r, const QString& photoFile)
 {
-    QStringList fields{QString::number(r.serialNumber), r.salutation, r.name, r.address, r.city, r.district, r.state,
-        r.pin, r.std, r.phone, r.mobile, r.category, r.subCategory, r.email, r.webSite};
-    if (m_photoColumn)
-        fields.append(photoFile);
-    writeRow(fields);
+    m_row.clear();
+    m_row += QString::number(r.serialNumber);
+    for (const QString* field : {&r.salutation, &r.name, &r.address, &r.city, &r.district, &r.state, &r.pin, &r.std,
+             &r.phone, &r.mobile, &r.category, &r.subCategory, &r.email, &r.webSite}) {
+        m_row += u',';
+        appendField(m_row, *field);
+    }
+    if (m_photoColumn) {
+        m_row += u',';
+        appendField(m_row, photoFile);
+    }
+    endRow();
 }
 
 void CsvWriter::writeRow(const QStringList& fields)
@@ -78,7 +89,12 @@ void CsvWriter::writeRow(const QStringList& fields)
             m_row += u',';
         appendField(m_row, fields[i]);
     }
-    m_row += QStringLiteral("\r\n");
+    endRow();
+}
+
+void CsvWriter::endRow()
+{
+    m_row += QLatin1String("\r\n");
     m_out.append(m_row.toUtf8());
 }
 

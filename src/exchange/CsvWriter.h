@@ -21,6 +21,7 @@ public:
 
 private:
     void writeRow(const QStringList& fields);
+    void endRow();
 
     BufferedOutput m_out;
     bool m_photoColumn;
