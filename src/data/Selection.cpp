@@ -59,11 +59,17 @@ qint64 SelectionReader::count()
 
 const std::vector<SelectedRecord>& SelectionReader::next()
 {
-    m_chunk.clear();
+    next(m_chunk);
+    return m_chunk;
+}
+
+void SelectionReader::next(std::vector<SelectedRecord>& into)
+{
+    into.clear();
     if (m_done)
-        return m_chunk;
+        return;
     eachKeptRow(m_connection, Queries::selectedRecords(m_selection, m_after, ChunkSize), [&](sqlite3_stmt* statement) {
-        SelectedRecord& record = m_chunk.emplace_back();
+        SelectedRecord& record = into.emplace_back();
         record.serialNumber = sqlite3_column_int64(statement, 0);
         record.salutation = textOf(statement, 1);
         record.name = textOf(statement, 2);
@@ -88,11 +94,10 @@ const std::vector<SelectedRecord>& SelectionReader::next()
                 record.subCategory = sub->second;
         }
     });
-    if (m_chunk.size() < std::size_t(ChunkSize))
+    if (into.size() < std::size_t(ChunkSize))
         m_done = true;
-    if (!m_chunk.empty())
-        m_after = m_chunk.back().serialNumber;
-    return m_chunk;
+    if (!into.empty())
+        m_after = into.back().serialNumber;
 }
 
 QByteArray SelectionReader::photoOf(qint64 serialNumber)

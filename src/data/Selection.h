@@ -77,6 +77,8 @@ public:
     qint64 count();
     // The next records, at most ChunkSize; none at the end. Throws RecordError.
     const std::vector<SelectedRecord>& next();
+    // The same into a vector of the caller's, which another thread may work on meanwhile.
+    void next(std::vector<SelectedRecord>& into);
     // The photo's bytes of a record; empty when it has none. Throws RecordError.
     QByteArray photoOf(qint64 serialNumber);
 

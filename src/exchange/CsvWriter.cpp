@@ -56,16 +56,26 @@ QStringList CsvWriter::header(bool photoColumn)
     return names;
 }
 
-CsvWriter::CsvWriter(QIODevice& device, bool byteOrderMark, bool photoColumn)
-    : m_out(device)
-    , m_photoColumn(photoColumn)
+CsvWriter::CsvWriter(bool photoColumn)
+    : m_photoColumn(photoColumn)
 {
-    if (byteOrderMark)
-        m_out.append("\xEF\xBB\xBF", 3);
-    writeRow(header(photoColumn));
 }
 
-void CsvWriter::write(const ExportedRecord& r, const QString& photoFile)
+QByteArray CsvWriter::headerRow(bool byteOrderMark)
+{
+    QByteArray out = byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    const QStringList names = header(m_photoColumn);
+    m_row.clear();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            m_row += u',';
+        appendField(m_row, names[i]);
+    }
+    endRow(out);
+    return out;
+}
+
+void CsvWriter::write(QByteArray& out, const ExportedRecord& r, const QString& photoFile)
 {
     m_row.clear();
     m_row += QString::number(r.serialNumber);
@@ -78,24 +88,13 @@ void CsvWriter::write(const ExportedRecord& r, const QString& photoFile)
         m_row += u',';
         appendField(m_row, photoFile);
     }
-    endRow();
+    endRow(out);
 }
 
-void CsvWriter::writeRow(const QStringList& fields)
-{
-    m_row.clear();
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            m_row += u',';
-        appendField(m_row, fields[i]);
-    }
-    endRow();
-}
-
-void CsvWriter::endRow()
+void CsvWriter::endRow(QByteArray& out)
 {
     m_row += QLatin1String("\r\n");
-    m_out.append(m_row.toUtf8());
+    out += m_row.toUtf8();
 }
 
 } // namespace exchange

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "exchange/BufferedOutput.h"
 #include "exchange/ExportFields.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 namespace exchange {
@@ -14,16 +14,15 @@ public:
     // The header row's names, the Photo column last when there is one.
     static QStringList header(bool photoColumn);
 
-    CsvWriter(QIODevice& device, bool byteOrderMark, bool photoColumn);
-    // photoFile goes into the Photo column, when there is one.
-    void write(const ExportedRecord& record, const QString& photoFile = {});
-    void finish() { m_out.flush(); }
+    explicit CsvWriter(bool photoColumn);
+    // The byte order mark, when asked for, and the header row.
+    QByteArray headerRow(bool byteOrderMark);
+    // Appends the record's row to out; photoFile goes into the Photo column, when there is one.
+    void write(QByteArray& out, const ExportedRecord& record, const QString& photoFile = {});
 
 private:
-    void writeRow(const QStringList& fields);
-    void endRow();
+    void endRow(QByteArray& out);
 
-    BufferedOutput m_out;
     bool m_photoColumn;
     QString m_row;
 };

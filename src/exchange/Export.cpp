@@ -11,9 +11,12 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace exchange {
 
@@ -96,6 +99,41 @@ private:
 
 } // namespace
 
+namespace {
+
+// The part of the work that one thread does on its share of a chunk: the records' texts made
+// ready and written as bytes. Each has its own rules and writer, whose caches are its own.
+struct Worker {
+    ExportFields fields;
+    std::optional<CsvWriter> csv;
+    std::optional<VCardWriter> cards;
+    QByteArray bytes;
+    std::vector<ConversionProblem> problems;
+
+    void run(const std::vector<SelectedRecord>& chunk, std::size_t from, std::size_t to,
+        const std::vector<QByteArray>& photos, const std::vector<QString>& photoNames)
+    {
+        bytes.clear();
+        problems.clear();
+        for (std::size_t i = from; i < to; ++i) {
+            const ExportedRecord exported = fields.convert(chunk[i], problems);
+            if (csv)
+                csv->write(bytes, exported, photoNames[i]);
+            else
+                cards->write(bytes, exported, photos[i]);
+        }
+    }
+};
+
+// The threads that share a chunk: converting Kruti Dev text costs more than reading and writing
+// the record, and each record's conversion is its own.
+unsigned workerCount()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
+}
+
+} // namespace
+
 ExportSummary exportRecords(Connection& connection, const Selection& selection, const ExportOptions& options,
     QIODevice& device, ExportProgress* progress)
 {
@@ -105,54 +143,78 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
     std::optional<PhotoFiles> photoFiles;
     if (!options.photoFolder.isEmpty())
         photoFiles.emplace(options.photoFolder);
+    const bool csv = options.format == ExportFormat::Csv;
+    const bool cardPhotos = !csv && options.cardPhotos;
 
-    std::optional<CsvWriter> csv;
-    std::optional<VCardWriter> cards;
-    if (options.format == ExportFormat::Csv)
-        csv.emplace(device, options.byteOrderMark, photoFiles.has_value());
-    else
-        cards.emplace(device,
-            options.format == ExportFormat::VCard3 ? VCardWriter::Version::V3 : VCardWriter::Version::V4,
-            directoryUuid(connection));
-    const bool readPhotos = photoFiles || (cards && options.cardPhotos);
+    std::vector<Worker> workers;
+    for (unsigned i = 0; i < workerCount(); ++i) {
+        Worker& worker = workers.emplace_back(Worker{fields, {}, {}, {}, {}});
+        if (csv)
+            worker.csv.emplace(photoFiles.has_value());
+        else
+            worker.cards.emplace(
+                options.format == ExportFormat::VCard3 ? VCardWriter::Version::V3 : VCardWriter::Version::V4,
+                directoryUuid(connection));
+    }
+    BufferedOutput out(device);
+    if (csv)
+        out.append(workers.front().csv->headerRow(options.byteOrderMark));
 
     if (progress)
         progress->started(reader.count());
-    for (;;) {
-        const std::vector<SelectedRecord>& chunk = reader.next();
-        if (chunk.empty())
-            break;
-        for (const SelectedRecord& record : chunk) {
-            if (progress && progress->cancelled()) {
-                summary.cancelled = true;
-                return summary;
-            }
-            const ExportedRecord exported = fields.convert(record, summary.problems);
-            QByteArray photo;
-            if (readPhotos && record.hasPhoto)
-                photo = reader.photoOf(record.serialNumber);
-            QString photoName;
-            if (photoFiles && !photo.isEmpty()) {
-                photoName = photoFiles->write(record.serialNumber, photo);
-                ++summary.photos;
-            }
-            if (csv) {
-                csv->write(exported, photoName);
-            } else {
-                const bool withPhoto = options.cardPhotos && !photo.isEmpty();
-                cards->write(exported, withPhoto ? photo : QByteArray());
-                if (withPhoto && !photoFiles)
-                    ++summary.photos;
-            }
-            ++summary.records;
+    // While the workers make one chunk ready, this thread reads the next.
+    std::vector<SelectedRecord> chunk;
+    std::vector<SelectedRecord> upcoming;
+    std::vector<QByteArray> photos;
+    std::vector<QString> photoNames;
+    reader.next(chunk);
+    while (!chunk.empty()) {
+        if (progress && progress->cancelled()) {
+            summary.cancelled = true;
+            return summary;
         }
+        photos.assign(chunk.size(), QByteArray());
+        photoNames.assign(chunk.size(), QString());
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            if (!chunk[i].hasPhoto || !(photoFiles || cardPhotos))
+                continue;
+            const QByteArray photo = reader.photoOf(chunk[i].serialNumber);
+            if (photo.isEmpty())
+                continue;
+            if (photoFiles)
+                photoNames[i] = photoFiles->write(chunk[i].serialNumber, photo);
+            if (cardPhotos)
+                photos[i] = photo;
+            ++summary.photos;
+        }
+
+        const std::size_t share = (chunk.size() + workers.size() - 1) / workers.size();
+        std::vector<std::thread> threads;
+        for (std::size_t w = 0; w < workers.size() && w * share < chunk.size(); ++w) {
+            threads.emplace_back([&, w] {
+                workers[w].run(chunk, w * share, std::min(chunk.size(), (w + 1) * share), photos, photoNames);
+            });
+        }
+        std::exception_ptr failure;
+        try {
+            reader.next(upcoming);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        for (std::size_t w = 0; w < threads.size(); ++w) {
+            out.append(workers[w].bytes);
+            summary.problems.insert(summary.problems.end(), workers[w].problems.begin(), workers[w].problems.end());
+        }
+        summary.records += qint64(chunk.size());
         if (progress)
             progress->advanced(summary.records);
+        std::swap(chunk, upcoming);
     }
-    if (csv)
-        csv->finish();
-    else
-        cards->finish();
+    out.flush();
     if (photoFiles)
         photoFiles->complete();
     return summary;

@@ -55,9 +55,8 @@ QStringList wordsOf(const QString& name)
 
 } // namespace
 
-VCardWriter::VCardWriter(QIODevice& device, Version version, const QUuid& directory)
-    : m_out(device)
-    , m_version(version)
+VCardWriter::VCardWriter(Version version, const QUuid& directory)
+    : m_version(version)
     , m_directory(directory)
 {
 }
@@ -68,7 +67,7 @@ QString VCardWriter::uid(const QUuid& directory, qint64 serialNumber)
         + QUuid::createUuidV5(directory, QByteArray::number(serialNumber)).toString(QUuid::WithoutBraces);
 }
 
-void VCardWriter::line(QByteArrayView content)
+void VCardWriter::line(QByteArray& out, QByteArrayView content)
 {
     qsizetype start = 0;
     qsizetype room = LineOctets;
@@ -77,18 +76,18 @@ void VCardWriter::line(QByteArrayView content)
         // Never inside a UTF-8 character: back to the first byte of the one that would be cut.
         while (cut > start && (uchar(content[cut]) & 0xC0) == 0x80)
             --cut;
-        m_out.append(content.constData() + start, cut - start);
-        m_out.append("\r\n ", 3);
+        out.append(content.constData() + start, cut - start);
+        out.append("\r\n ", 3);
         start = cut;
         room = LineOctets - 1; // the space that begins the next line counts
     }
-    m_out.append(content.constData() + start, content.size() - start);
-    m_out.append("\r\n", 2);
+    out.append(content.constData() + start, content.size() - start);
+    out.append("\r\n", 2);
 }
 
 // The card is made as one text, its lines parted by line feeds (which escaped values never hold),
 // and then folded line by line as UTF-8: one buffer for every card, not a text for every line.
-void VCardWriter::write(const ExportedRecord& r, const QByteArray& photo)
+void VCardWriter::write(QByteArray& out, const ExportedRecord& r, const QByteArray& photo)
 {
     const bool v4 = m_version == Version::V4;
     QString& card = m_card;
@@ -158,7 +157,7 @@ void VCardWriter::write(const ExportedRecord& r, const QByteArray& photo)
     const QByteArray bytes = card.toUtf8();
     qsizetype start = 0;
     for (qsizetype end = bytes.indexOf('\n'); end >= 0; start = end + 1, end = bytes.indexOf('\n', start))
-        line(QByteArrayView(bytes.constData() + start, end - start));
+        line(out, QByteArrayView(bytes.constData() + start, end - start));
 }
 
 } // namespace exchange

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "exchange/BufferedOutput.h"
 #include "exchange/ExportFields.h"
 
 #include <QByteArrayView>
@@ -16,19 +15,17 @@ public:
 
     // A card's UID is made from the directory's identity and the record's serial number, so that
     // it stays the same across exports.
-    VCardWriter(QIODevice& device, Version version, const QUuid& directory);
-    // photo: the JPEG bytes, or none.
-    void write(const ExportedRecord& record, const QByteArray& photo = {});
-    void finish() { m_out.flush(); }
+    VCardWriter(Version version, const QUuid& directory);
+    // Appends the record's card to out; photo: the JPEG bytes, or none.
+    void write(QByteArray& out, const ExportedRecord& record, const QByteArray& photo = {});
 
     // The UID of a record's card.
     static QString uid(const QUuid& directory, qint64 serialNumber);
 
 private:
-    // Writes one content line, folded.
-    void line(QByteArrayView content);
+    // Appends one content line, folded.
+    static void line(QByteArray& out, QByteArrayView content);
 
-    BufferedOutput m_out;
     Version m_version;
     QUuid m_directory;
     QString m_card;
