@@ -129,7 +129,7 @@ struct Worker {
 // the record, and each record's conversion is its own.
 unsigned workerCount()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
+    return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
 }
 
 } // namespace
