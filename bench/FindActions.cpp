@@ -261,9 +261,10 @@ QString withoutWordIndex(const QString& base, const QString& path, int records)
         floor.exec("DROP TRIGGER MstReco_WordsRemoved");
         floor.exec("DROP TRIGGER MstReco_WordsChanged");
         floor.exec("DROP TABLE MstRecoWords");
-        for (const char* later : {"DROP TRIGGER MstRecoLooks_Insert", "DROP TRIGGER MstRecoLooks_Update",
-                 "DROP TRIGGER MstRecoLooks_Delete", "DROP TABLE MstRecoLooks", "DROP INDEX MstReco_Mob",
-                 "DROP TABLE MstRecoTrash", "DROP TABLE MstPicTrash", "DROP TABLE MstRecoEmptied"})
+        for (const char* later :
+            {"DROP TRIGGER MstRecoLooks_Insert", "DROP TRIGGER MstRecoLooks_Update", "DROP TRIGGER MstRecoLooks_Delete",
+                "DROP TABLE MstRecoLooks", "DROP INDEX MstReco_Mob", "DROP TABLE MstRecoTrash",
+                "DROP TABLE MstPicTrash", "DROP TABLE MstRecoEmptied", "DROP TABLE MstDirectory"})
             floor.exec(later);
         floor.exec(("PRAGMA user_version = " + std::to_string(wordsStep() - 1)).c_str());
         floor.exec("COMMIT");

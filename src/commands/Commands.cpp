@@ -2,6 +2,7 @@
 
 #include "commands/Convert.h"
 #include "commands/Duplicates.h"
+#include "commands/ExportRecords.h"
 #include "commands/FindRecords.h"
 #include "commands/ListsCommand.h"
 
@@ -19,6 +20,7 @@ std::vector<std::unique_ptr<Command>> makeTable()
     commands.push_back(std::make_unique<FindRecords>());
     commands.push_back(std::make_unique<ListsCommand>());
     commands.push_back(std::make_unique<Duplicates>());
+    commands.push_back(std::make_unique<ExportRecords>());
     return commands;
 }
 

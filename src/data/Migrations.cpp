@@ -41,6 +41,12 @@ const std::vector<Migrations::Migration>& Migrations::all()
         // at save by its folded name and city, or its mobile, each one indexed lookup.
         {5, QStringLiteral("the trash, and indexes for finding records that look the same"),
             LookAlikes::creation() + Trash::creation(), true},
+        // A vCard's UID must stay the same across exports of one directory and differ from another
+        // directory's: the file carries an identity of its own, drawn at random once.
+        {6, QStringLiteral("an identity of the directory, for the cards it exports"),
+            {QStringLiteral("CREATE TABLE MstDirectory (Uid TEXT NOT NULL)"),
+                QStringLiteral("INSERT INTO MstDirectory (Uid) VALUES (lower(hex(randomblob(16))))")},
+            true},
     };
     return steps;
 }

@@ -6,6 +6,7 @@
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
 #include "windows/FrmDuplicates.h"
+#include "windows/FrmExport.h"
 #include "windows/FrmFind.h"
 #include "windows/FrmLists.h"
 #include "windows/FrmSearchUpdate.h"
@@ -136,15 +137,17 @@ void FrmEntry::buildControls()
     m_statePopup = std::make_unique<SuggestionPopup>(*this, *TxtState, SuggestionPopup::Field::State,
         SuggestionPopup::Placement{2655, 480, 120, 3015}, SuggestionPopup::Failures::Hide, Queries::LetterCase::Either);
 
+    CmdOpenExport = addToolButton("CmdOpenExport", QStringLiteral("Export"), QKeySequence(Qt::CTRL | Qt::Key_E), 0,
+        [this] { WindowLook::openOnce<FrmExport>(*this); });
     CmdDuplicates = addToolButton("CmdDuplicates", QStringLiteral("Duplicates"), QKeySequence(Qt::CTRL | Qt::Key_D), 4,
         [this] { CmdDuplicates_Click(); });
 }
 
 void FrmEntry::setTabOrder()
 {
-    const QList<QWidget*> order
-        = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone, TxtMob, CmdSave, CbtMainMenu,
-            TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(), CmdOpenFind, CmdLists, CmdDuplicates};
+    const QList<QWidget*> order = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone,
+        TxtMob, CmdSave, CbtMainMenu, TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(),
+        CmdOpenFind, CmdOpenExport, CmdLists, CmdDuplicates};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     CmbInit->setFocus();

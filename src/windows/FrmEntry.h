@@ -66,6 +66,7 @@ private:
     QPushButton* CbtMainMenu = nullptr;
     QPushButton* CmdSearchUpdate = nullptr;
     QPushButton* CmdOpenFind = nullptr;
+    QPushButton* CmdOpenExport = nullptr;
     QPushButton* CmdLists = nullptr;
     QPushButton* CmdDuplicates = nullptr;
     // A window of its own: closing either window leaves the other open.

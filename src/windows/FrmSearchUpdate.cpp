@@ -9,6 +9,7 @@
 #include "photo/PhotoImport.h"
 #include "windows/FontModes.h"
 #include "windows/FrmDuplicates.h"
+#include "windows/FrmExport.h"
 #include "windows/FrmFind.h"
 #include "windows/FrmLists.h"
 #include "windows/RecordFields.h"
@@ -296,6 +297,7 @@ void FrmSearchUpdate::connectHandlers()
         *this, QKeySequence(Qt::CTRL | Qt::Key_L), [this] { WindowLook::openOnce<FrmLists>(*this).Form_Load(); });
     connect(&Lists::notifier(), &Lists::Notifier::changed, this, [this] { ui::runEvent([this] { RefillLists(); }); });
     WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_D), [this] { OpenDuplicates(); });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_E), [this] { WindowLook::openOnce<FrmExport>(*this); });
 }
 
 // The lists changed in the Lists window: each shows its new entries with the same choice, and the
