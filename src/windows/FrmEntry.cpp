@@ -1,6 +1,7 @@
 #include "windows/FrmEntry.h"
 
 #include "data/Queries.h"
+#include "data/RecordRules.h"
 #include "module1/Module1.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
@@ -88,15 +89,15 @@ void FrmEntry::buildControls()
     label("Label6", QStringLiteral("State"), 240, 2280, 1700, captionFont);
     TxtState = textBox("TxtState", 2040, 2280, 3000, 50);
     label("Label3", QStringLiteral("PinCode"), 5280, 2280, 1080, captionFont);
-    TxtPin = textBox("TxtPin", 6360, 2280, 1400, 7);
+    TxtPin = textBox("TxtPin", 6360, 2280, 1400, RecordRules::Pin.maxLength);
 
     label("Label30", QStringLiteral("STD Code :"), 240, 2760, 1700, font());
-    TxtStd = textBox("TxtStd", 2040, 2760, 1000, 5);
+    TxtStd = textBox("TxtStd", 2040, 2760, 1000, RecordRules::Std.maxLength);
     label("Label12", QStringLiteral("Qksu ua]%"), 3240, 2760, 1740, hindiCaptionFont);
-    TxtPhone = textBox("TxtPhone", 5040, 2760, 1800, 9);
+    TxtPhone = textBox("TxtPhone", 5040, 2760, 1800, RecordRules::Phone.maxLength);
 
     label("Label15", QStringLiteral("e®ckby ua]%"), 240, 3240, 1780, hindiCaptionFont);
-    TxtMob = textBox("TxtMob", 2040, 3240, 2200, 10);
+    TxtMob = textBox("TxtMob", 2040, 3240, 2200, RecordRules::Mobile.maxLength);
 
     CmdSave = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("&Save"), this);
     CmdSave->setObjectName(QStringLiteral("CmdSave"));
