@@ -376,6 +376,21 @@ sqlite3_stmt* Connection::runKept(const QString& text, const QVariantList& binds
     return statement;
 }
 
+void Connection::writeKept(const Query& query)
+{
+    try {
+        sqlite3_stmt* statement = runKept(query.text, query.binds);
+        int code = SQLITE_ROW;
+        while (code == SQLITE_ROW)
+            code = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (code != SQLITE_DONE)
+            throw sqliteError(code);
+    } catch (const RecordError& error) {
+        throw error.during(RecordError::Action::Write);
+    }
+}
+
 Connection::ShortWait::ShortWait(Connection& connection, int ms)
 {
     sqlite3_stmt* current = connection.runKept(QStringLiteral("PRAGMA busy_timeout"));

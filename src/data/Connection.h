@@ -53,6 +53,10 @@ public:
     // and the caller resets it when done, so that it holds no lock on the file. Throws RecordError.
     sqlite3_stmt* runKept(const QString& text, const QVariantList& binds = {});
 
+    // Runs a statement that changes the file to its end, through a kept statement, as an import
+    // runs one for each of a million rows. Throws RecordError, as a failure to write.
+    void writeKept(const Query& query);
+
     // The failure SQLite reported with code on this connection.
     RecordError sqliteError(int code) const;
 

@@ -25,6 +25,9 @@ inline constexpr NumberBox Std{"Std", "STD Code", 5};
 inline constexpr NumberBox Phone{"Phone", "Phone", 9};
 inline constexpr NumberBox Mobile{"Mob", "Mobile", 10};
 
+// The largest picture file stored as a photo, in bytes.
+inline constexpr qint64 LargestPicture = 660000;
+
 // How many characters the boxes of the one-line texts take.
 inline constexpr int TextLength = 50;
 
