@@ -1,5 +1,6 @@
 #include "commands/Commands.h"
 
+#include "commands/BackupFile.h"
 #include "commands/Convert.h"
 #include "commands/FindRecords.h"
 #include "commands/ImportCsv.h"
@@ -17,6 +18,8 @@ std::vector<std::unique_ptr<Command>> makeTable()
     commands.push_back(std::make_unique<Convert>());
     commands.push_back(std::make_unique<FindRecords>());
     commands.push_back(std::make_unique<ImportCsv>());
+    commands.push_back(std::make_unique<BackupFile>());
+    commands.push_back(std::make_unique<RestoreFile>());
     return commands;
 }
 

@@ -1,0 +1,64 @@
+#include "commands/BackupFile.h"
+
+#include "commands/DirectoryFile.h"
+#include "data/Backup.h"
+#include "data/DatabaseLocation.h"
+#include "data/RecordError.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+BackupFile::BackupFile()
+    : Command(QStringLiteral("backup"), QStringLiteral("Writes a checked copy of the directory file"),
+        QStringLiteral("FILE"), {},
+        QStringLiteral("The copy is made through SQLite's online backup, also while a window is saving, then\n"
+                       "checked (integrity_check, its tables, its version) before it takes the name FILE.\n\n"
+                       "Example: kalvora backup /media/usb/kalvora-2026-12-22.db"))
+{
+}
+
+int BackupFile::execute(const QCommandLineParser& parser, Streams& streams) const
+{
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1)
+        return fail(streams, QStringLiteral("name the backup file: kalvora backup FILE"));
+    const QString source = DatabaseLocation::databasePath();
+    if (QFileInfo(files.first()).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
+        return fail(streams, QStringLiteral("the backup cannot take the place of the directory file itself"));
+    try {
+        Backup::copy(source, files.first());
+    } catch (const RecordError& error) {
+        return fail(streams, DirectoryFile::failureLine(error));
+    }
+    print(streams.out, QStringLiteral("The directory was copied to %1 and the copy checked.\n").arg(files.first()));
+    return EXIT_SUCCESS;
+}
+
+RestoreFile::RestoreFile()
+    : Command(QStringLiteral("restore"), QStringLiteral("Puts a backup in place of the directory file"),
+        QStringLiteral("FILE"), {},
+        QStringLiteral("The backup is checked first: a damaged file or one that is no Kalvora directory is refused\n"
+                       "and nothing changes. The current file is kept as Kalvora.db.before-restore-<date-time>.\n"
+                       "Refused while a Kalvora window has the directory open.\n\n"
+                       "Example: kalvora restore /media/usb/kalvora-2026-12-22.db"))
+{
+}
+
+int RestoreFile::execute(const QCommandLineParser& parser, Streams& streams) const
+{
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1)
+        return fail(streams, QStringLiteral("name the backup file: kalvora restore FILE"));
+    try {
+        DatabaseLocation::ensureFolder();
+        const QString kept = Backup::restore(files.first(), DatabaseLocation::databasePath());
+        print(streams.out, QStringLiteral("%1 was restored.\n").arg(files.first()));
+        if (!kept.isEmpty())
+            print(streams.out, QStringLiteral("The file it replaced was kept as %1\n").arg(kept));
+    } catch (const RecordError& error) {
+        return fail(streams, error.description());
+    }
+    return EXIT_SUCCESS;
+}
