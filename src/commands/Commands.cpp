@@ -4,6 +4,7 @@
 #include "commands/Convert.h"
 #include "commands/FindRecords.h"
 #include "commands/ImportCsv.h"
+#include "commands/ImportMdb.h"
 
 #include <cstdlib>
 #include <vector>
@@ -18,6 +19,7 @@ std::vector<std::unique_ptr<Command>> makeTable()
     commands.push_back(std::make_unique<Convert>());
     commands.push_back(std::make_unique<FindRecords>());
     commands.push_back(std::make_unique<ImportCsv>());
+    commands.push_back(std::make_unique<ImportMdb>());
     commands.push_back(std::make_unique<BackupFile>());
     commands.push_back(std::make_unique<RestoreFile>());
     return commands;

@@ -33,7 +33,8 @@ using Handle = std::unique_ptr<sqlite3, Close>;
 
 RecordError failureOf(sqlite3* db, int code, const QString& what)
 {
-    return SqlError::fromSqlite(code, QStringLiteral("%1: %2").arg(what, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code))));
+    return SqlError::fromSqlite(
+        code, QStringLiteral("%1: %2").arg(what, QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(code))));
 }
 
 Handle openFile(const QString& path, int flags)
@@ -99,13 +100,16 @@ QString problemWith(const QString& path)
     }
     const std::optional<QString> integrity = single(db.get(), "PRAGMA integrity_check");
     if (!integrity)
-        return QStringLiteral("it is no SQLite database, or it is damaged (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db.get())));
+        return QStringLiteral("it is no SQLite database, or it is damaged (%1)")
+            .arg(QString::fromUtf8(sqlite3_errmsg(db.get())));
     if (*integrity != QStringLiteral("ok"))
         return QStringLiteral("it is damaged (integrity_check: %1)").arg(integrity->section(u'\n', 0, 0));
     const std::optional<QString> tables = single(db.get(),
-        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('MstReco', 'MstInit', 'CateDonetion', 'MstPic')");
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN ('MstReco', 'MstInit', 'CateDonetion', "
+        "'MstPic')");
     if (!tables || tables->toInt() != 4)
-        return QStringLiteral("it is no Kalvora directory: it lacks the tables MstReco, MstInit, CateDonetion and MstPic");
+        return QStringLiteral(
+            "it is no Kalvora directory: it lacks the tables MstReco, MstInit, CateDonetion and MstPic");
     const int version = single(db.get(), "PRAGMA user_version").value_or(QString()).toInt();
     if (version > Migrations::latest())
         return QStringLiteral("a newer version of Kalvora wrote it (file version %1, this version knows up to %2)")
@@ -153,7 +157,8 @@ void copy(const QString& source, const QString& destination, const Progress& pro
             QFile::remove(partial);
             if (code == SQLITE_INTERRUPT)
                 throw RecordError(SqlError::Interrupt, QStringLiteral("the backup was cancelled; nothing was written"));
-            throw failureOf(nullptr, code, QStringLiteral("cannot copy %1").arg(source)).during(RecordError::Action::Write);
+            throw failureOf(nullptr, code, QStringLiteral("cannot copy %1").arg(source))
+                .during(RecordError::Action::Write);
         }
     }
     sync(partial);
@@ -211,7 +216,8 @@ QString restore(const QString& backup, const QString& current, bool holdsOwnWind
         if (::link(QFile::encodeName(current).constData(), QFile::encodeName(kept).constData()) != 0) {
             QFile::remove(partial);
             throw RecordError(SqlError::CantOpen,
-                QStringLiteral("cannot keep the directory file as %1: %2").arg(kept, QString::fromLocal8Bit(strerror(errno))),
+                QStringLiteral("cannot keep the directory file as %1: %2")
+                    .arg(kept, QString::fromLocal8Bit(strerror(errno))),
                 RecordError::Action::Write);
         }
     }
