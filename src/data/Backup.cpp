@@ -81,9 +81,11 @@ void renameOver(const QString& from, const QString& to)
     sync(QFileInfo(to).absolutePath());
 }
 
-QString lockPath(const QString& databasePath)
+// The windows' hold is a flock on the directory file itself: it leaves the folder as it is, and
+// SQLite's own locks (fcntl) never meet it.
+int openForHold(const QString& databasePath)
 {
-    return databasePath + QStringLiteral(".windows");
+    return ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC);
 }
 
 } // namespace
@@ -176,13 +178,13 @@ QString restore(const QString& backup, const QString& current, bool holdsOwnWind
         throw RecordError(SqlError::Corrupt,
             QStringLiteral("%1 cannot be restored: %2. The directory file was left as it was.").arg(backup, problem));
 
-    // While this holds the lock alone, no window opens the file.
-    const QByteArray lock = QFile::encodeName(lockPath(current));
-    const int fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw RecordError(SqlError::CantOpen, QStringLiteral("cannot make %1").arg(lockPath(current)));
-    const auto unlock = qScopeGuard([fd] { ::close(fd); });
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    // While this holds the file alone, no window opens it.
+    const int fd = openForHold(current);
+    const auto unlock = qScopeGuard([fd] {
+        if (fd >= 0)
+            ::close(fd);
+    });
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
         throw RecordError(SqlError::Busy,
             QStringLiteral("a Kalvora window has the directory file open: close the windows%1, then restore again. "
                            "The directory file was left as it was.")
@@ -227,7 +229,7 @@ QString restore(const QString& backup, const QString& current, bool holdsOwnWind
 }
 
 WindowsHold::WindowsHold(const QString& databasePath)
-    : m_path(lockPath(databasePath))
+    : m_path(databasePath)
 {
     take();
 }
@@ -241,8 +243,7 @@ void WindowsHold::take()
 {
     if (m_fd >= 0)
         return;
-    m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    // A folder that cannot take the lock file cannot be restored into either.
+    m_fd = openForHold(m_path);
     if (m_fd >= 0)
         ::flock(m_fd, LOCK_SH | LOCK_NB);
 }

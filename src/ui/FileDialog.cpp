@@ -1,7 +1,9 @@
 #include "ui/FileDialog.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QUrl>
 
 namespace ui {
 
@@ -15,7 +17,18 @@ public:
         return QFileDialog::getOpenFileName(
             QApplication::activeWindow(), QString(), QString(), filter, nullptr, QFileDialog::HideNameFilterDetails);
     }
+    QString saveFileName(const QString& filter, const QString& suggested) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), suggested, filter);
+    }
+    void showFolder(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 };
+
+FileDialogBackend& qtDialogs()
+{
+    static QtFileDialogs qt;
+    return qt;
+}
 
 FileDialogBackend*& installed()
 {
@@ -30,12 +43,25 @@ void setFileDialogBackend(FileDialogBackend* backend)
     installed() = backend;
 }
 
+FileDialogBackend& backend()
+{
+    FileDialogBackend* chosen = installed();
+    return chosen ? *chosen : qtDialogs();
+}
+
 QString openFileName(const QString& filter)
 {
-    if (FileDialogBackend* backend = installed())
-        return backend->openFileName(filter);
-    static QtFileDialogs qt;
-    return qt.openFileName(filter);
+    return backend().openFileName(filter);
+}
+
+QString saveFileName(const QString& filter, const QString& suggested)
+{
+    return backend().saveFileName(filter, suggested);
+}
+
+void showFolder(const QString& path)
+{
+    backend().showFolder(path);
 }
 
 } // namespace ui

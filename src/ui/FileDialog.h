@@ -10,9 +10,15 @@ public:
     virtual ~FileDialogBackend() = default;
     // The chosen file's full path, or the empty text when the dialog was closed without one.
     virtual QString openFileName(const QString& filter) = 0;
+    // The name to write a new file under, or the empty text; suggested is the name offered first.
+    virtual QString saveFileName(const QString& filter, const QString& suggested) = 0;
+    // Shows the folder in the desktop's file manager.
+    virtual void showFolder(const QString& path) = 0;
 };
 
 QString openFileName(const QString& filter);
+QString saveFileName(const QString& filter, const QString& suggested = {});
+void showFolder(const QString& path);
 
 // Installs a backend (not owned); nullptr restores Qt's.
 void setFileDialogBackend(FileDialogBackend* backend);

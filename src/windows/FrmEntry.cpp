@@ -3,9 +3,11 @@
 #include "data/Queries.h"
 #include "data/RecordRules.h"
 #include "module1/Module1.h"
+#include "windows/DirectoryCopies.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
 #include "windows/FrmFind.h"
+#include "windows/FrmImport.h"
 #include "windows/FrmSearchUpdate.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
@@ -124,6 +126,9 @@ void FrmEntry::buildControls()
     TxtLast = textBox("TxtLast", 2040, 4500, 5160, 50);
     TxtLast->setLocked(true);
 
+    CmdOpenImport = addToolButton("CmdOpenImport", QStringLiteral("Import"), QKeySequence(Qt::CTRL | Qt::Key_I), 1,
+        [this] { WindowLook::openOnce<FrmImport>(*this); });
+
     // Every text here is Latin: the State is stored as typed, in any letter case.
     m_cityPopup = std::make_unique<SuggestionPopup>(*this, *TxtCity, SuggestionPopup::Field::City,
         SuggestionPopup::Placement{2700, 4000, 120, 2500}, SuggestionPopup::Failures::Hide,
@@ -136,7 +141,7 @@ void FrmEntry::setTabOrder()
 {
     const QList<QWidget*> order
         = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone, TxtMob, CmdSave, CbtMainMenu,
-            TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(), CmdOpenFind};
+            TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(), CmdOpenFind, CmdOpenImport};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     CmbInit->setFocus();
@@ -160,6 +165,7 @@ void FrmEntry::connectHandlers()
     connect(CmdOpenFind, &QPushButton::clicked, this, [this] { ui::runEvent([this] { CmdOpenFind_Click(); }); });
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] { ui::runEvent([this] { CmdOpenFind_Click(); }); });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_B), DirectoryCopies::BackupToChosenFile);
 }
 
 QPushButton* FrmEntry::addToolButton(

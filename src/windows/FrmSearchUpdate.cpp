@@ -5,8 +5,10 @@
 #include "data/RecordRules.h"
 #include "module1/Module1.h"
 #include "photo/PhotoImport.h"
+#include "windows/DirectoryCopies.h"
 #include "windows/FontModes.h"
 #include "windows/FrmFind.h"
+#include "windows/FrmImport.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
 #include "windows/SuggestionPopup.h"
@@ -237,6 +239,8 @@ void FrmSearchUpdate::connectHandlers()
     List_month->onClick = [this] { List_month_Click(); };
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] { ui::runEvent([this] { OpenFind(); }); });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_I), [this] { WindowLook::openOnce<FrmImport>(*this); });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_B), DirectoryCopies::BackupToChosenFile);
 }
 
 // Enter presses Find, the window's default button, unless the focus is on another button

@@ -38,6 +38,11 @@ QString ScriptedDialogs::openFileName(const QString& filter)
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
+QString ScriptedDialogs::saveFileName(const QString& filter, const QString&)
+{
+    return openFileName(filter);
+}
+
 QStringList ScriptedDialogs::texts() const
 {
     QStringList result;
