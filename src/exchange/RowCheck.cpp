@@ -209,6 +209,11 @@ std::variant<Record, QString> Checker::check(const QStringList& fields) const
             = {{"Salutation", &salutation}, {"Name", &name}, {"Address", &address}, {"City", &city}, {"State", &state},
                 {"District", &district}, {"Category", &category}, {"Sub-category", &subCategory}};
         for (const auto& [caption, text] : texts) {
+            // The salutation and categories are looked up in lists that hold both scripts: only
+            // Devanagari among them is converted.
+            const bool looked = text == &salutation || text == &category || text == &subCategory;
+            if (looked && !hasDevanagari(*text))
+                continue;
             const hindi::Converted converted = hindi::toKrutiDev(*text);
             if (!converted.problems.isEmpty())
                 return QStringLiteral("The %1 cannot be written in Kruti Dev 010: %2")
