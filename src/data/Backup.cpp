@@ -25,6 +25,7 @@ namespace {
 // How many pages a step copies: small enough for Cancel and for a window saving meanwhile.
 constexpr int PagesPerStep = 256;
 constexpr int BusyWaitMs = 10000;
+constexpr int MostRestarts = 3;
 
 struct Close {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -134,11 +135,18 @@ void copy(const QString& source, const QString& destination, const Progress& pro
         if (!backup)
             throw failureOf(to.get(), sqlite3_errcode(to.get()), QStringLiteral("cannot copy %1").arg(source));
         int code = SQLITE_OK;
+        int restarts = 0;
+        int remaining = -1;
         for (;;) {
-            code = sqlite3_backup_step(backup, PagesPerStep);
+            // A program that writes again and again makes each write start the copy anew: after a
+            // few such starts the rest is copied in one step, which holds its writes off meanwhile.
+            code = sqlite3_backup_step(backup, restarts < MostRestarts ? PagesPerStep : -1);
+            const int left = sqlite3_backup_remaining(backup);
+            if (remaining >= 0 && left > remaining)
+                ++restarts;
+            remaining = left;
             if (progress.copied)
-                progress.copied(sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup),
-                    sqlite3_backup_pagecount(backup));
+                progress.copied(sqlite3_backup_pagecount(backup) - left, sqlite3_backup_pagecount(backup));
             if (code == SQLITE_DONE)
                 break;
             if (progress.cancelled && progress.cancelled()) {
