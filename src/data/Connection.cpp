@@ -405,6 +405,24 @@ Connection::ShortWait::~ShortWait()
     sqlite3_busy_timeout(m_handle, m_previous);
 }
 
+Connection::LargeCache::LargeCache(Connection& connection, int megabytes)
+    : m_connection(connection)
+{
+    QSqlQuery current = m_connection.run(QStringLiteral("PRAGMA cache_size"));
+    m_previous = current.next() ? current.value(0).toLongLong() : -2000;
+    // A negative size is in kibibytes.
+    m_connection.run(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(megabytes) * 1024));
+}
+
+Connection::LargeCache::~LargeCache()
+{
+    try {
+        m_connection.run(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous));
+    } catch (const RecordError&) {
+        // A closed connection has no cache to give back.
+    }
+}
+
 Recordset Connection::execute(const Query& query)
 {
     return Recordset::open(*this, query);

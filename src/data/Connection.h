@@ -74,6 +74,20 @@ public:
         int m_previous = 0;
     };
 
+    // While it lives, the connection keeps up to megabytes of the file in memory, so that a
+    // transaction of a million rows writes its pages once instead of spilling them as it goes.
+    class LargeCache {
+    public:
+        LargeCache(Connection& connection, int megabytes);
+        ~LargeCache();
+        LargeCache(const LargeCache&) = delete;
+        LargeCache& operator=(const LargeCache&) = delete;
+
+    private:
+        Connection& m_connection;
+        qint64 m_previous = 0;
+    };
+
     // A write transaction, begun at once so that no other program writes in between; rolled
     // back unless committed.
     class Transaction {

@@ -21,6 +21,8 @@ namespace {
 
 // How often the observer hears of the rows and is asked whether to stop.
 constexpr qint64 RowsBetweenReports = 1000;
+// Enough for the pages a million records and their word index touch most, well inside 100 MB.
+constexpr int ImportCacheMegabytes = 32;
 
 std::unique_ptr<Csv::Reader> openReader(const QString& path)
 {
@@ -146,6 +148,7 @@ Summary run(Connection& connection, const Options& options, Observer& observer)
         ++summary.refused;
     };
 
+    const Connection::LargeCache cache(connection, ImportCacheMegabytes);
     std::optional<Connection::Transaction> write;
     if (!options.dryRun)
         write.emplace(connection);
