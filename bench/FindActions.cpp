@@ -234,6 +234,16 @@ Action refresh(World& w, const QString& typed)
 }
 
 // The path of a copy of the directory's file without the word index, made once.
+// The version of the step that makes the word index.
+int wordIndexVersion()
+{
+    for (const Migrations::Migration& migration : Migrations::all()) {
+        if (migration.statements == WordIndex::creation())
+            return migration.version;
+    }
+    qFatal("no step makes the word index");
+}
+
 QString withoutWordIndex(const QString& base, const QString& path, int records)
 {
     const QString copy = QStringLiteral("%1/without-words-%2.db").arg(base).arg(records);
@@ -250,7 +260,9 @@ QString withoutWordIndex(const QString& base, const QString& path, int records)
         floor.exec("DROP TRIGGER MstReco_WordsRemoved");
         floor.exec("DROP TRIGGER MstReco_WordsChanged");
         floor.exec("DROP TABLE MstRecoWords");
-        floor.exec(("PRAGMA user_version = " + std::to_string(Migrations::latest() - 1)).c_str());
+        // The steps after the word index's are taken again too.
+        floor.exec("DROP TABLE IF EXISTS MstDirectory");
+        floor.exec(("PRAGMA user_version = " + std::to_string(wordIndexVersion() - 1)).c_str());
         floor.exec("COMMIT");
         floor.exec("VACUUM");
     }

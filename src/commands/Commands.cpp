@@ -2,6 +2,7 @@
 
 #include "commands/BackupFile.h"
 #include "commands/Convert.h"
+#include "commands/ExportRecords.h"
 #include "commands/FindRecords.h"
 #include "commands/ImportCsv.h"
 #include "commands/ImportMdb.h"
@@ -18,6 +19,7 @@ std::vector<std::unique_ptr<Command>> makeTable()
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<Convert>());
     commands.push_back(std::make_unique<FindRecords>());
+    commands.push_back(std::make_unique<ExportRecords>());
     commands.push_back(std::make_unique<ImportCsv>());
     commands.push_back(std::make_unique<ImportMdb>());
     commands.push_back(std::make_unique<BackupFile>());

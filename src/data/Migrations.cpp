@@ -24,6 +24,12 @@ const std::vector<Migrations::Migration>& Migrations::all()
         // The Find window finds a record by the beginnings of its words, as the operator types.
         {3, QStringLiteral("an index of the records' words, for finding them as you type"), WordIndex::creation(),
             true},
+        // A vCard's UID must stay the same across exports of one directory and differ from another
+        // directory's: the file carries an identity of its own, drawn at random once.
+        {4, QStringLiteral("an identity of the directory, for the cards it exports"),
+            {QStringLiteral("CREATE TABLE MstDirectory (Uid TEXT NOT NULL)"),
+                QStringLiteral("INSERT INTO MstDirectory (Uid) VALUES (lower(hex(randomblob(16))))")},
+            true},
     };
     return steps;
 }

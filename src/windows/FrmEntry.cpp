@@ -6,6 +6,7 @@
 #include "windows/DirectoryCopies.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
+#include "windows/FrmExport.h"
 #include "windows/FrmFind.h"
 #include "windows/FrmImport.h"
 #include "windows/FrmSearchUpdate.h"
@@ -135,13 +136,16 @@ void FrmEntry::buildControls()
         Queries::LetterCase::Either);
     m_statePopup = std::make_unique<SuggestionPopup>(*this, *TxtState, SuggestionPopup::Field::State,
         SuggestionPopup::Placement{2655, 480, 120, 3015}, SuggestionPopup::Failures::Hide, Queries::LetterCase::Either);
+
+    CmdOpenExport = addToolButton("CmdOpenExport", QStringLiteral("Export"), QKeySequence(Qt::CTRL | Qt::Key_E), 0,
+        [this] { WindowLook::openOnce<FrmExport>(*this); });
 }
 
 void FrmEntry::setTabOrder()
 {
-    const QList<QWidget*> order
-        = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone, TxtMob, CmdSave, CbtMainMenu,
-            TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(), CmdOpenFind, CmdOpenImport};
+    const QList<QWidget*> order = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone,
+        TxtMob, CmdSave, CbtMainMenu, TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(),
+        CmdOpenFind, CmdOpenExport, CmdOpenImport};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     CmbInit->setFocus();

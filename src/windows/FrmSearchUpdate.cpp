@@ -7,6 +7,7 @@
 #include "photo/PhotoImport.h"
 #include "windows/DirectoryCopies.h"
 #include "windows/FontModes.h"
+#include "windows/FrmExport.h"
 #include "windows/FrmFind.h"
 #include "windows/FrmImport.h"
 #include "windows/RecordFields.h"
@@ -239,6 +240,7 @@ void FrmSearchUpdate::connectHandlers()
     List_month->onClick = [this] { List_month_Click(); };
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] { ui::runEvent([this] { OpenFind(); }); });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_E), [this] { WindowLook::openOnce<FrmExport>(*this); });
     WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_I), [this] { WindowLook::openOnce<FrmImport>(*this); });
     WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_B), DirectoryCopies::BackupToChosenFile);
 }

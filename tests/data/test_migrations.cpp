@@ -56,6 +56,7 @@ void makeVersion(TestDatabase& db, int count, int version)
 const QString BrowseStep = QStringLiteral("an index for listing a state's records");
 const QString AnyCaseStep = QStringLiteral("indexes for suggesting cities and states in any letter case");
 const QString WordsStep = QStringLiteral("an index of the records' words, for finding them as you type");
+const QString IdentityStep = QStringLiteral("an identity of the directory, for the cards it exports");
 
 QByteArray fileHash(const QString& path)
 {
@@ -134,7 +135,8 @@ void TestMigrations::upgradesAnOlderFileToWhatANewFileIs()
         QCOMPARE(rows.recordCount(), 1);
         QCOMPARE(rows.value(QStringLiteral("Nm")).toString(), QStringLiteral("NAME 1 OF A LONGER FAMILY NAME "));
     }
-    QCOMPARE(observer.steps_, (QList<Step>{{1, 3, BrowseStep}, {2, 3, AnyCaseStep}, {3, 3, WordsStep}}));
+    QCOMPARE(observer.steps_,
+        (QList<Step>{{1, 4, BrowseStep}, {2, 4, AnyCaseStep}, {3, 4, WordsStep}, {4, 4, IdentityStep}}));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
     QCOMPARE(schemaOf(db), newSchema);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstReco")).toInt(), 3);
@@ -152,8 +154,10 @@ void TestMigrations::upgradedFileFindsTheRecordsItHeld_data()
     QTest::addColumn<int>("version");
     QTest::addColumn<QList<Step>>("steps");
     QTest::newRow("made before the first step")
-        << 0 << QList<Step>{{1, 3, BrowseStep}, {2, 3, AnyCaseStep}, {3, 3, WordsStep}};
-    QTest::newRow("made by the version before") << 2 << QList<Step>{{1, 1, WordsStep}};
+        << 0 << QList<Step>{{1, 4, BrowseStep}, {2, 4, AnyCaseStep}, {3, 4, WordsStep}, {4, 4, IdentityStep}};
+    QTest::newRow("made with the word index's version before")
+        << 2 << QList<Step>{{1, 2, WordsStep}, {2, 2, IdentityStep}};
+    QTest::newRow("made by the version before") << 3 << QList<Step>{{1, 1, IdentityStep}};
 }
 
 void TestMigrations::upgradedFileFindsTheRecordsItHeld()
@@ -289,11 +293,13 @@ void TestMigrations::withoutObserverTellsStandardError()
     ::close(saved);
     captured.seek(0);
     QCOMPARE(QString::fromUtf8(captured.readAll()),
-        QStringLiteral("kalvora: upgrading the directory file, step 1 of 3: an index for listing a state's records\n"
-                       "kalvora: upgrading the directory file, step 2 of 3: indexes for suggesting cities and states "
+        QStringLiteral("kalvora: upgrading the directory file, step 1 of 4: an index for listing a state's records\n"
+                       "kalvora: upgrading the directory file, step 2 of 4: indexes for suggesting cities and states "
                        "in any letter case\n"
-                       "kalvora: upgrading the directory file, step 3 of 3: an index of the records' words, for "
-                       "finding them as you type\n"));
+                       "kalvora: upgrading the directory file, step 3 of 4: an index of the records' words, for "
+                       "finding them as you type\n"
+                       "kalvora: upgrading the directory file, step 4 of 4: an identity of the directory, for the "
+                       "cards it exports\n"));
 }
 
 void TestMigrations::refusesASecondSqlite_data()
@@ -348,7 +354,7 @@ void TestMigrations::cancellingTheUpgradeDialogLeavesTheFile()
             auto* dialog = qobject_cast<QProgressDialog*>(widget);
             if (!dialog || !dialog->isVisible())
                 continue;
-            dialogShown = dialog->labelText().contains(QStringLiteral("Step 1 of 3"));
+            dialogShown = dialog->labelText().contains(QStringLiteral("Step 1 of 4"));
             QPushButton* button = dialog->findChild<QPushButton*>();
             QVERIFY(button && button->isEnabled());
             QTest::mouseClick(button, Qt::LeftButton);

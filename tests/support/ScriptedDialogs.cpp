@@ -38,15 +38,17 @@ QString ScriptedDialogs::openFileName(const QString& filter)
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
-QString ScriptedDialogs::saveFileName(const QString& filter, const QString&)
-{
-    return openFileName(filter);
-}
-
 QStringList ScriptedDialogs::texts() const
 {
     QStringList result;
     for (const ui::Message& m : m_shown)
         result.append(m.text);
     return result;
+}
+
+QString ScriptedDialogs::saveFileName(const QString& filter, const QString& suggested)
+{
+    m_filters.append(filter);
+    m_suggested.append(suggested);
+    return m_files.isEmpty() ? QString() : m_files.dequeue();
 }

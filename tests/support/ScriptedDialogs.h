@@ -16,7 +16,7 @@ public:
 
     ui::Answer show(const ui::Message& message) override;
     QString openFileName(const QString& filter) override;
-    // Save dialogs take their names from the same script as Open dialogs.
+    // Save dialogs take the same scripted names.
     QString saveFileName(const QString& filter, const QString& suggested) override;
     void showFolder(const QString& path) override { m_folders.append(path); }
 
@@ -30,6 +30,7 @@ public:
     void clear() { m_shown.clear(); }
 
     const QStringList& filters() const { return m_filters; }
+    const QStringList& suggested() const { return m_suggested; }
     const QStringList& shownFolders() const { return m_folders; }
     bool ended() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
@@ -39,6 +40,7 @@ private:
     QQueue<ui::Answer> m_answers;
     QQueue<QString> m_files;
     QStringList m_filters;
+    QStringList m_suggested;
     QStringList m_folders;
     bool m_ended = false;
     int m_exitCode = 0;

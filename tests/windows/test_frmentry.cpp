@@ -49,8 +49,9 @@ void TestFrmEntry::opensEmptyWithSalutations()
 void TestFrmEntry::tabOrderFollowsTheRows()
 {
     EntryWindow w;
-    const QStringList expected = {"TxtName", "TxtAdd", "TxtCity", "TxtDist", "TxtState", "TxtPin", "TxtStd", "TxtPhone",
-        "TxtMob", "CmdSave", "CbtMainMenu", "TxtLast", "CmdSearchUpdate", "CmdOpenFind", "CmbInit"};
+    const QStringList expected
+        = {"TxtName", "TxtAdd", "TxtCity", "TxtDist", "TxtState", "TxtPin", "TxtStd", "TxtPhone", "TxtMob", "CmdSave",
+            "CbtMainMenu", "TxtLast", "CmdSearchUpdate", "CmdOpenFind", "CmdOpenExport", "CmdOpenImport", "CmbInit"};
     QStringList seen;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "exchange/BufferedOutput.h"
+#include "exchange/ExportFields.h"
+
+#include <QUuid>
+
+namespace exchange {
+
+// Records as vCards (RFC 6350, or RFC 2426 for 3.0) in one file: CRLF line ends, lines folded
+// at 75 octets between UTF-8 characters, the standard's text escapes.
+class VCardWriter {
+public:
+    enum class Version { V3, V4 };
+
+    // A card's UID is made from the directory's identity and the record's serial number, so that
+    // it stays the same across exports.
+    VCardWriter(QIODevice& device, Version version, const QUuid& directory);
+    // photo: the JPEG bytes, or none.
+    void write(const ExportedRecord& record, const QByteArray& photo = {});
+    void finish() { m_out.flush(); }
+
+    // The UID of a record's card.
+    static QString uid(const QUuid& directory, qint64 serialNumber);
+
+private:
+    // Writes one content line, folded.
+    void line(const QByteArray& content);
+
+    BufferedOutput m_out;
+    Version m_version;
+    QUuid m_directory;
+};
+
+} // namespace exchange
