@@ -115,10 +115,15 @@ QString tooLong(const char* caption, const QString& text)
         .arg(RecordRules::TextLength);
 }
 
+bool isPicture(const QByteArray& bytes);
+
 std::variant<QByteArray, QString> photo(const QString& cell, const QString& folder)
 {
     const QString name = cell.trimmed();
-    const QString path = QDir::isAbsolutePath(name) ? name : QDir(folder).filePath(name);
+    // Beside the file first; then where the export that named it ran.
+    QString path = QDir::isAbsolutePath(name) ? name : QDir(folder).filePath(name);
+    if (!QFileInfo(path).isFile() && !QDir::isAbsolutePath(name) && QFileInfo(name).isFile())
+        path = QFileInfo(name).absoluteFilePath();
     const QFileInfo info(path);
     if (!info.isFile())
         return QStringLiteral("The photo %1 was not found").arg(name);
@@ -130,9 +135,28 @@ std::variant<QByteArray, QString> photo(const QString& cell, const QString& fold
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("The photo %1 cannot be read: %2").arg(name, file.errorString());
     QByteArray bytes = file.readAll();
-    if (!bytes.startsWith("\xFF\xD8\xFF"))
-        return QStringLiteral("The photo %1 is no JPEG picture").arg(name);
+    if (!isPicture(bytes))
+        return QStringLiteral("The photo %1 is no picture (JPEG, PNG, GIF or BMP)").arg(name);
     return bytes;
+}
+
+// A spreadsheet keeps a text that would read as a formula from running by an apostrophe before it,
+// as our export writes it: the text is what follows.
+QString spreadsheetText(const QString& cell)
+{
+    if (cell.size() >= 2 && cell[0] == u'\'') {
+        const QChar next = cell[1];
+        if (next == u'=' || next == u'+' || next == u'-' || next == u'@' || next == u'\t' || next == u'\r')
+            return cell.mid(1);
+    }
+    return cell;
+}
+
+// The picture formats a photo can be shown from.
+bool isPicture(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xFF\xD8\xFF") || bytes.startsWith("\x89PNG\r\n\x1A\n") || bytes.startsWith("GIF8")
+        || bytes.startsWith("BM");
 }
 
 } // namespace
@@ -184,7 +208,7 @@ std::variant<Record, QString> Checker::check(const QStringList& fields) const
     std::array<QStringList, std::size_t(Target::Photo) + 1> cells;
     for (std::size_t i = 0; i < m_mapping.size(); ++i)
         cells[std::size_t(m_mapping[i])].append(fields.value(qsizetype(i)));
-    auto cell = [&cells](Target target) { return cells[std::size_t(target)].value(0); };
+    auto cell = [&cells](Target target) { return spreadsheetText(cells[std::size_t(target)].value(0)); };
 
     QString salutation = cell(Target::Salutation);
     if (TrimSpaces(salutation).isEmpty())
@@ -298,8 +322,9 @@ std::variant<Record, QString> Checker::check(const QStringList& fields) const
     record.city = StoredText(city);
     record.state = StoredText(state);
     record.district = StoredText(district);
-    record.email = TrimSpaces(email).isEmpty() ? QString() : StoredText(email);
-    record.web = TrimSpaces(web).isEmpty() ? QString() : StoredText(web);
+    // An empty cell is the table's empty default; spaces are the space the Search window stores.
+    record.email = email.isEmpty() ? QString() : StoredText(email);
+    record.web = web.isEmpty() ? QString() : StoredText(web);
     return record;
 }
 
