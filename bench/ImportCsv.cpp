@@ -1,6 +1,7 @@
 #include "ImportCsv.h"
 
 #include "Floor.h"
+#include "Memory.h"
 
 #include "data/Connection.h"
 #include "exchange/CsvImport.h"
@@ -48,18 +49,6 @@ QString makeCsv(const QString& base, int rows)
     out.close();
     QFile::rename(partial, path);
     return path;
-}
-
-long peakKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 double seconds(const std::function<void()>& run)

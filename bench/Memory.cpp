@@ -15,8 +15,6 @@
 
 #include <cstdio>
 
-namespace {
-
 long peakKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -28,8 +26,6 @@ long peakKb()
     }
     return -1;
 }
-
-} // namespace
 
 int peakMemoryOurs(const QString& home)
 {

@@ -7,3 +7,6 @@
 // peak resident memory in kB.
 int peakMemoryOurs(const QString& home);
 int peakMemoryFloor(const QString& home);
+
+// This process's peak resident memory (VmHWM) in kB, -1 when it cannot be read.
+long peakKb();

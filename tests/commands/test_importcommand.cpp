@@ -1,3 +1,4 @@
+#include "support/FileBytes.h"
 #include "support/TestDatabase.h"
 
 #include "data/Backup.h"
@@ -33,20 +34,6 @@ Run kalvora(
         qFatal("kalvora %s did not finish", qPrintable(arguments.join(u' ')));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
         QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
-
-QString write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Every record's columns, and every photo, in serial-number order.
@@ -85,7 +72,7 @@ void TestImportCommand::printsTheMappingBeforeTheSummary()
 {
     TestDatabase db;
     db.create();
-    const QString csv = write(db.folder() + QStringLiteral("/phone.csv"),
+    const QString csv = FileBytes::write(db.folder() + QStringLiteral("/phone.csv"),
         "First Name;Last Name;Title;Street;Town;Cell;Phone\r\nRAM;KUMAR;Mr;A;KOTA;98290-12345;0744 2345678\r\n"
         "SITA;DEVI;;B;AGRA;;\r\n");
     const Run run = kalvora({QStringLiteral("import"), QStringLiteral("--map"), QStringLiteral("Phone="), csv});
@@ -131,16 +118,16 @@ void TestImportCommand::wrongUseImportsNothing()
     QFETCH(QString, message);
     TestDatabase db;
     db.create();
-    write(db.folder() + QStringLiteral("/in.csv"), "Name,Salutation,Address,City\nRAM,MR.,A,KOTA\n");
+    FileBytes::write(db.folder() + QStringLiteral("/in.csv"), "Name,Salutation,Address,City\nRAM,MR.,A,KOTA\n");
     for (QString& argument : arguments) {
         if (argument.endsWith(QStringLiteral(".csv")))
             argument = db.folder() + u'/' + argument;
     }
-    const QByteArray before = contents(db.path());
+    const QByteArray before = FileBytes::read(db.path());
     const Run run = kalvora(QStringList{QStringLiteral("import")} + arguments);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
-    QCOMPARE(contents(db.path()), before);
+    QCOMPARE(FileBytes::read(db.path()), before);
 }
 
 void TestImportCommand::aKillPartWayLeavesTheFileAsItWas()
@@ -152,7 +139,7 @@ void TestImportCommand::aKillPartWayLeavesTheFileAsItWas()
     for (int i = 0; i < 300000; ++i)
         bytes += "PERSON " + QByteArray::number(i) + ",MR.,SOME ADDRESS " + QByteArray::number(i) + ",KOTA,"
             + QByteArray::number(9000000000LL + i) + "\n";
-    const QString csv = write(db.folder() + QStringLiteral("/big.csv"), bytes);
+    const QString csv = FileBytes::write(db.folder() + QStringLiteral("/big.csv"), bytes);
     const QString before = dump(db);
     const QString journal = db.path() + QStringLiteral("-journal");
 
@@ -208,12 +195,12 @@ void TestImportCommand::ourExportComesBackAsItWent()
         QStringLiteral("INSERT INTO CateDonetion (Id, Descri, Id2, Descri2) VALUES (3, 'nkunkrk', 7, 'vkthou')"));
     const Run imported = kalvora({QStringLiteral("import"), first});
     QVERIFY2(imported.exitCode == 0,
-        qPrintable(imported.out + imported.err + QString::fromUtf8(contents(first + ".rejects.csv"))));
+        qPrintable(imported.out + imported.err + QString::fromUtf8(FileBytes::read(first + ".rejects.csv"))));
     QCOMPARE(dump(empty), records);
     const Run again = kalvora({QStringLiteral("export"), QStringLiteral("--output"), second, QStringLiteral("--photos"),
         work.filePath(QStringLiteral("photos"))});
     QVERIFY2(again.exitCode == 0, qPrintable(again.err));
-    QCOMPARE(QString::fromUtf8(contents(second)), QString::fromUtf8(contents(first)));
+    QCOMPARE(QString::fromUtf8(FileBytes::read(second)), QString::fromUtf8(FileBytes::read(first)));
 }
 
 void TestImportCommand::backupAndRestore()
@@ -228,21 +215,21 @@ void TestImportCommand::backupAndRestore()
     QCOMPARE(kalvora({QStringLiteral("backup"), backup}).exitCode, 1);
     QCOMPARE(kalvora({QStringLiteral("restore"), QStringLiteral("--check"), backup}).exitCode, 0);
     db.addRecord({{"Id", 2}, {"Init", "MR."}, {"InitId", 1}, {"Nm", "LATER "}, {"Addres", "A "}, {"City", "KOTA "}});
-    const QByteArray current = contents(db.path());
+    const QByteArray current = FileBytes::read(db.path());
     {
         const Backup::WindowsHold window(db.path());
         const Run refused = kalvora({QStringLiteral("restore"), backup});
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.err.contains(QStringLiteral("a Kalvora window has the directory file open")),
             qPrintable(refused.err));
-        QCOMPARE(contents(db.path()), current);
+        QCOMPARE(FileBytes::read(db.path()), current);
     }
     const Run restored = kalvora({QStringLiteral("restore"), backup});
     QCOMPARE(restored.exitCode, 0);
     const QStringList kept
         = QDir(db.folder() + QStringLiteral("/kalvora")).entryList({QStringLiteral("Kalvora.db.before-restore-*")});
     QCOMPARE(kept.size(), 1);
-    QCOMPARE(contents(db.folder() + QStringLiteral("/kalvora/") + kept.first()), current);
+    QCOMPARE(FileBytes::read(db.folder() + QStringLiteral("/kalvora/") + kept.first()), current);
     // Read afresh: the test's own reader still has the file that was replaced.
     Connection reading;
     reading.open(db.path());

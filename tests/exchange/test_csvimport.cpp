@@ -1,3 +1,4 @@
+#include "support/FileBytes.h"
 #include "support/TestDatabase.h"
 
 #include "data/Connection.h"
@@ -20,13 +21,10 @@ using ColumnMapping::Target;
 const QByteArray Header = "Salutation,Name,Address,City,District,State,PIN,STD code,Phone,Mobile,Category,"
                           "Sub-category,E-mail,Web site";
 
-QString write(const TestDatabase& db, const QByteArray& bytes, const QString& name = QStringLiteral("in.csv"))
+// The file to import, in the test's folder.
+QString write(const TestDatabase& db, const QByteArray& bytes)
 {
-    const QString path = db.folder() + u'/' + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return FileBytes::write(db.folder() + QStringLiteral("/in.csv"), bytes);
 }
 
 CsvImport::Summary import(const TestDatabase& db, const QString& path, CsvImport::Options options = {})
@@ -36,14 +34,6 @@ CsvImport::Summary import(const TestDatabase& db, const QString& path, CsvImport
     connection.open(db.path());
     CsvImport::Observer quiet;
     return CsvImport::run(connection, options, quiet);
-}
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 // The rows of a CSV file as Python's csv module reads them.
@@ -317,7 +307,7 @@ void TestCsvImport::aFullDiskLeavesTheFileAsItWas()
     for (int i = 0; i < 3000; ++i)
         bytes += "PERSON NUMBER " + QByteArray::number(i) + ",MR.,SOME LONG ADDRESS LINE,KOTA\n";
     const QString path = write(db, bytes);
-    const QByteArray before = fileHash(db.path());
+    const QByteArray before = FileBytes::hash(db.path());
     {
         Connection connection;
         connection.open(db.path());
@@ -335,7 +325,7 @@ void TestCsvImport::aFullDiskLeavesTheFileAsItWas()
             QCOMPARE(error.number() & 0xFF, 13); // SQLITE_FULL
         }
     }
-    QCOMPARE(fileHash(db.path()), before);
+    QCOMPARE(FileBytes::hash(db.path()), before);
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QVERIFY(!QFile::exists(path + QStringLiteral(".rejects.csv")));
 }
@@ -345,13 +335,13 @@ void TestCsvImport::aDryRunWritesNoRecord()
     TestDatabase db;
     db.create();
     const QString path = write(db, "Name,Salutation,Address,City\nRAM,MR.,A,KOTA\nSITA,SIR,B,AGRA\n");
-    const QByteArray before = fileHash(db.path());
+    const QByteArray before = FileBytes::hash(db.path());
     CsvImport::Options options;
     options.dryRun = true;
     const CsvImport::Summary summary = import(db, path, options);
     QCOMPARE(CsvImport::summaryText(summary),
         QStringLiteral("1 would be imported (serial numbers 1-1), 1 refused, see %1.rejects.csv").arg(path));
-    QCOMPARE(fileHash(db.path()), before);
+    QCOMPARE(FileBytes::hash(db.path()), before);
     QCOMPARE(readWithPython(summary.rejectsPath).size(), 2);
 }
 
@@ -376,7 +366,7 @@ void TestCsvImport::cancelWritesNothing()
     for (int i = 0; i < 5000; ++i)
         bytes += "P" + QByteArray::number(i) + (i % 10 == 0 ? ",SIR" : ",MR.") + ",A,KOTA\n";
     const QString path = write(db, bytes);
-    const QByteArray before = fileHash(db.path());
+    const QByteArray before = FileBytes::hash(db.path());
     Connection connection;
     connection.open(db.path());
     CsvImport::Options options;
@@ -384,7 +374,7 @@ void TestCsvImport::cancelWritesNothing()
     CancelAfter cancel;
     QVERIFY_THROWS_EXCEPTION(CsvImport::Cancelled, CsvImport::run(connection, options, cancel));
     connection.close();
-    QCOMPARE(fileHash(db.path()), before);
+    QCOMPARE(FileBytes::hash(db.path()), before);
     QVERIFY(!QFile::exists(path + QStringLiteral(".rejects.csv")));
 }
 

@@ -1,3 +1,4 @@
+#include "support/FileBytes.h"
 #include "support/TestDatabase.h"
 
 #include "data/Backup.h"
@@ -74,14 +75,6 @@ struct OldFile {
     }
 };
 
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
 QVariantList columns(TestDatabase& db, const QString& sql)
 {
     QVariantList values;
@@ -143,7 +136,7 @@ void TestOldFile::aDirectoryWithRecordsIsRefusedUnlessAppended()
     TestDatabase db;
     db.create();
     db.addRecord({{"Id", 1}, {"Init", "MR."}, {"InitId", 1}, {"Nm", "OWN "}, {"Addres", "A "}, {"City", "KOTA "}});
-    const QByteArray before = fileHash(db.path());
+    const QByteArray before = FileBytes::hash(db.path());
     const OldFile old(db.folder());
     try {
         old.import(db.path());
@@ -151,7 +144,7 @@ void TestOldFile::aDirectoryWithRecordsIsRefusedUnlessAppended()
     } catch (const CsvImport::Failure& failure) {
         QVERIFY2(failure.reason().contains(QStringLiteral("--append")), qPrintable(failure.reason()));
     }
-    QCOMPARE(fileHash(db.path()), before);
+    QCOMPARE(FileBytes::hash(db.path()), before);
 }
 
 void TestOldFile::appendedRecordsKeepWhatTheirNumbersMeant()
@@ -185,7 +178,7 @@ void TestOldFile::aMissingTableWritesNothing()
 {
     TestDatabase db;
     db.create();
-    const QByteArray before = fileHash(db.path());
+    const QByteArray before = FileBytes::hash(db.path());
     const OldFile old(db.folder());
     QFile::remove(old.folder.filePath(QStringLiteral("MstPic.csv")));
     try {
@@ -194,7 +187,7 @@ void TestOldFile::aMissingTableWritesNothing()
     } catch (const CsvImport::Failure& failure) {
         QVERIFY2(failure.reason().contains(QStringLiteral("MstPic")), qPrintable(failure.reason()));
     }
-    QCOMPARE(fileHash(db.path()), before);
+    QCOMPARE(FileBytes::hash(db.path()), before);
 }
 
 void TestOldFile::aBackupWhileAnotherConnectionWritesIsConsistent()
@@ -313,14 +306,14 @@ void TestOldFile::aDamagedOrForeignBackupIsRefusedAndTheFileKept()
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
     }
-    const QByteArray before = fileHash(db.path());
+    const QByteArray before = FileBytes::hash(db.path());
     try {
         Backup::restore(backup, db.path());
         QFAIL("the backup was restored");
     } catch (const RecordError& error) {
         QVERIFY2(error.description().contains(reason), qPrintable(error.description()));
     }
-    QCOMPARE(fileHash(db.path()), before);
+    QCOMPARE(FileBytes::hash(db.path()), before);
     QCOMPARE(QDir(db.folder() + QStringLiteral("/kalvora")).entryList(QDir::Files), QStringList{"Kalvora.db"});
 }
 
@@ -333,11 +326,11 @@ void TestOldFile::aRestoreKeepsTheCurrentFile()
     const QString backup = db.folder() + QStringLiteral("/backup.db");
     Backup::copy(db.path(), backup);
     db.addRecord({{"Id", 2}, {"Init", "MR."}, {"InitId", 1}, {"Nm", "AFTER IT "}, {"Addres", "A "}, {"City", "KOTA "}});
-    const QByteArray before = fileHash(db.path());
+    const QByteArray before = FileBytes::hash(db.path());
     const QString kept = Backup::restore(backup, db.path());
     QVERIFY2(QFileInfo(kept).fileName().startsWith(QStringLiteral("Kalvora.db.before-restore-")), qPrintable(kept));
-    QCOMPARE(fileHash(kept), before);
-    QCOMPARE(fileHash(db.path()), fileHash(backup));
+    QCOMPARE(FileBytes::hash(kept), before);
+    QCOMPARE(FileBytes::hash(db.path()), FileBytes::hash(backup));
     Connection reading;
     reading.open(db.path());
     QSqlQuery names = reading.run(QStringLiteral("SELECT group_concat(Nm) FROM MstReco"));
@@ -352,7 +345,7 @@ void TestOldFile::aRestoreWaitsForNoWindow()
     const QString backup = db.folder() + QStringLiteral("/backup.db");
     Backup::copy(db.path(), backup);
     db.addRecord({{"Id", 1}, {"Init", "MR."}, {"InitId", 1}, {"Nm", "NEW "}, {"Addres", "A "}, {"City", "KOTA "}});
-    const QByteArray before = fileHash(db.path());
+    const QByteArray before = FileBytes::hash(db.path());
     {
         const Backup::WindowsHold windows(db.path());
         try {
@@ -361,10 +354,10 @@ void TestOldFile::aRestoreWaitsForNoWindow()
         } catch (const RecordError& error) {
             QVERIFY2(error.description().contains(QStringLiteral("window")), qPrintable(error.description()));
         }
-        QCOMPARE(fileHash(db.path()), before);
+        QCOMPARE(FileBytes::hash(db.path()), before);
     }
     Backup::restore(backup, db.path());
-    QCOMPARE(fileHash(db.path()), fileHash(backup));
+    QCOMPARE(FileBytes::hash(db.path()), FileBytes::hash(backup));
 }
 
 QTEST_GUILESS_MAIN(TestOldFile)

@@ -1,4 +1,5 @@
 #include "support/EntryWindow.h"
+#include "support/FileBytes.h"
 #include "support/SearchWindow.h"
 
 #include "data/Backup.h"
@@ -54,20 +55,6 @@ void pick(QComboBox* list, const QString& field)
         QTest::keyClick(list, Qt::Key_Down);
 }
 
-QString write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestFrmImport : public QObject {
@@ -114,7 +101,7 @@ void TestFrmImport::previewsMapsDryRunsAndImports()
     EntryWindow entry(fillDirectory);
     const qint64 before = entry.db.scalar(QStringLiteral("SELECT COUNT(*) FROM MstReco")).toLongLong();
     QCOMPARE(entry.db.scalar(QStringLiteral("SELECT MAX(Id) FROM MstReco")).toLongLong(), 40000);
-    const QString csv = write(entry.db.folder() + QStringLiteral("/contacts.csv"),
+    const QString csv = FileBytes::write(entry.db.folder() + QStringLiteral("/contacts.csv"),
         "Title,Full Name,Street,Town,Handy,Notes\r\nMr,RAM KUMAR,12 MG ROAD,JAIPUR,9829012345,x\r\n"
         "Sir,NOBODY,A,KOTA,,y\r\nMrs,SITA,B,AGRA,9414000001,z\r\n");
     QTest::keyClick(entry.control("TxtName"), Qt::Key_I, Qt::ControlModifier);
@@ -159,8 +146,8 @@ void TestFrmImport::cancelWritesNothing()
     QByteArray bytes = "Name,Salutation,Address,City\n";
     for (int i = 0; i < 200000; ++i)
         bytes += "PERSON " + QByteArray::number(i) + ",MR.,SOME ADDRESS,KOTA\n";
-    const QString csv = write(entry.db.folder() + QStringLiteral("/big.csv"), bytes);
-    const QByteArray before = contents(entry.db.path());
+    const QString csv = FileBytes::write(entry.db.folder() + QStringLiteral("/big.csv"), bytes);
+    const QByteArray before = FileBytes::read(entry.db.path());
     QTest::keyClick(entry.control("TxtName"), Qt::Key_I, Qt::ControlModifier);
     FrmImport* window = importWindow();
     QVERIFY(window);
@@ -185,7 +172,7 @@ void TestFrmImport::cancelWritesNothing()
     watch.stop();
     QVERIFY(cancelled);
     QCOMPARE(child<QLabel>(window, "LblSummary")->text(), QStringLiteral("Cancelled: nothing was imported."));
-    QCOMPARE(contents(entry.db.path()), before);
+    QCOMPARE(FileBytes::read(entry.db.path()), before);
     QVERIFY(!QFile::exists(csv + QStringLiteral(".rejects.csv")));
     delete window;
 }
@@ -220,7 +207,7 @@ void TestFrmImport::restoreFromTheImportWindow()
     QVERIFY(window);
 
     // A file that is no directory is refused before anything is asked.
-    const QString text = write(entry.db.folder() + QStringLiteral("/notes.db"), "not a database");
+    const QString text = FileBytes::write(entry.db.folder() + QStringLiteral("/notes.db"), "not a database");
     entry.dialogs.chooseNextFile(text);
     click(window, "CmdRestore");
     QVERIFY2(entry.dialogs.texts().last().contains(QStringLiteral("cannot be restored")),
