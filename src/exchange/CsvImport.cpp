@@ -78,10 +78,11 @@ QString summaryText(const Summary& summary)
 {
     QString text = grouped(summary.imported)
         + (summary.dryRun ? QStringLiteral(" would be imported") : QStringLiteral(" imported"));
-    if (summary.imported > 0) {
+    if (summary.imported == 1)
+        text += QStringLiteral(" (serial number %1)").arg(grouped(summary.firstSerialNumber));
+    else if (summary.imported > 1)
         text += QStringLiteral(" (serial numbers %1-%2)")
                     .arg(grouped(summary.firstSerialNumber), grouped(summary.lastSerialNumber));
-    }
     text += QStringLiteral(", %1 refused").arg(grouped(summary.refused));
     if (!summary.rejectsPath.isEmpty())
         text += QStringLiteral(", see %1").arg(summary.rejectsPath);

@@ -82,7 +82,7 @@ void TestImportCommand::printsTheMappingBeforeTheSummary()
     QVERIFY2(lines.contains(QStringLiteral("  Mobile       <- \"Cell\"")), qPrintable(run.out));
     QVERIFY2(lines.contains(QStringLiteral("  not read: \"Phone\"")), qPrintable(run.out));
     QCOMPARE(lines[lines.size() - 2],
-        QStringLiteral("1 imported (serial numbers 1-1), 1 refused, see %1.rejects.csv").arg(csv));
+        QStringLiteral("1 imported (serial number 1), 1 refused, see %1.rejects.csv").arg(csv));
     QCOMPARE(db.scalar(QStringLiteral("SELECT Mob FROM MstReco")).toDouble(), 9829012345.0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT Phone FROM MstReco")).toDouble(), 0.0);
 

@@ -276,7 +276,7 @@ void TestCsvImport::theRejectsFileHoldsEachRefusedRowAsItWas()
     QVERIFY(rejects[1][6].startsWith(QStringLiteral("Select Initial")));
     QCOMPARE(rejects[2].mid(0, 7), (QStringList{"MOHAN", "MR.", "C", "", "y;z", "6", "City Blank"}));
     QCOMPARE(CsvImport::summaryText(summary),
-        QStringLiteral("1 imported (serial numbers 1-1), 2 refused, see %1").arg(summary.rejectsPath));
+        QStringLiteral("1 imported (serial number 1), 2 refused, see %1").arg(summary.rejectsPath));
 }
 
 void TestCsvImport::validRowsGetTheNextSerialNumbersInFileOrder()
@@ -340,7 +340,7 @@ void TestCsvImport::aDryRunWritesNoRecord()
     options.dryRun = true;
     const CsvImport::Summary summary = import(db, path, options);
     QCOMPARE(CsvImport::summaryText(summary),
-        QStringLiteral("1 would be imported (serial numbers 1-1), 1 refused, see %1.rejects.csv").arg(path));
+        QStringLiteral("1 would be imported (serial number 1), 1 refused, see %1.rejects.csv").arg(path));
     QCOMPARE(FileBytes::hash(db.path()), before);
     QCOMPARE(readWithPython(summary.rejectsPath).size(), 2);
 }
