@@ -150,10 +150,14 @@ QString summaryText(const Summary& summary)
     if (summary.records > 0)
         text += QStringLiteral(" (serial numbers %1-%2)")
                     .arg(CsvImport::grouped(summary.firstSerialNumber), CsvImport::grouped(summary.lastSerialNumber));
+    auto counted = [](qint64 count, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(CsvImport::grouped(count), QLatin1String(count == 1 ? one : many));
+    };
     return text
-        + QStringLiteral(", %1 photos, %2 salutations, %3 categories")
-              .arg(CsvImport::grouped(summary.photos), CsvImport::grouped(summary.salutations),
-                  CsvImport::grouped(summary.categories));
+        + QStringLiteral(", %1, %2, %3")
+              .arg(counted(summary.photos, "photo", "photos"),
+                  counted(summary.salutations, "salutation", "salutations"),
+                  counted(summary.categories, "category", "categories"));
 }
 
 Summary run(Connection& connection, const Options& options)

@@ -106,7 +106,7 @@ void TestOldFile::theOldTablesComeAsTheyWere()
     const OldFile old(db.folder());
     const MdbImport::Summary summary = old.import(db.path());
     QCOMPARE(MdbImport::summaryText(summary),
-        QStringLiteral("2 records imported (serial numbers 7-40,000), 1 photos, 3 salutations, 2 categories"));
+        QStringLiteral("2 records imported (serial numbers 7-40,000), 1 photo, 3 salutations, 2 categories"));
     const QList<QVariantMap> records = db.rows(QStringLiteral("SELECT * FROM MstReco ORDER BY Id"));
     QCOMPARE(records.size(), 2);
     QCOMPARE(records[0].value("Id").toInt(), 7);
