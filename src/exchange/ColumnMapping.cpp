@@ -187,7 +187,7 @@ QString describe(const std::vector<Target>& mapping, const QStringList& header)
         if (columns.isEmpty())
             continue;
         if (target == Target::Serial) {
-            unread.append(columns);
+            unread.append(columns.first() + QStringLiteral(" (the records get new serial numbers)"));
             continue;
         }
         text += QStringLiteral("  %1 <- %2\n").arg(targetName(target).leftJustified(12), columns.join(u' '));
