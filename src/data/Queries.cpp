@@ -318,9 +318,10 @@ Query Queries::selectedRecords(const Selection& selection, qint64 after, int lim
     const QString conditions = selectionConditions(selection, binds);
     binds.append(limit);
     return Query::select(
-        QStringLiteral("SELECT Id, Init, Nm, Addres, City, Dist, State, Pin, Std, Phone, Mob, CategoryId1, CategoryId2,"
-                       " email, webside, EXISTS (SELECT 1 FROM MstPic WHERE MstPic.Code = MstReco.Id) AS HasPhoto, InitId"
-                       " FROM MstReco WHERE Id > ?%1 ORDER BY Id LIMIT ?")
+        QStringLiteral(
+            "SELECT Id, Init, Nm, Addres, City, Dist, State, Pin, Std, Phone, Mob, CategoryId1, CategoryId2,"
+            " email, webside, EXISTS (SELECT 1 FROM MstPic WHERE MstPic.Code = MstReco.Id) AS HasPhoto, InitId"
+            " FROM MstReco WHERE Id > ?%1 ORDER BY Id LIMIT ?")
             .arg(conditions),
         binds);
 }

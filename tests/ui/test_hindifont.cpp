@@ -1,7 +1,7 @@
 #include "support/InkSimilarity.h"
 
-#include "hindi/KrutiDevLayout.h"
 #include "hindi/Cp1252.h"
+#include "hindi/KrutiDevLayout.h"
 #include "ui/Font.h"
 #include "ui/HindiFont.h"
 
