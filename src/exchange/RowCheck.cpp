@@ -81,6 +81,22 @@ QString joined(const QStringList& parts, QStringView separator)
     return kept.join(separator);
 }
 
+// A mobile number as phones write it, with India's country code or the trunk 0 before its ten
+// digits (+91 98290 12345, 0091..., 098290 12345): the ten digits the mobile box takes.
+QString withoutTrunkPrefix(const QString& digits)
+{
+    auto tenDigits = [](QStringView rest) {
+        return rest.size() == 10 && std::all_of(rest.cbegin(), rest.cend(), [](QChar c) { return c.isDigit(); })
+            && rest.front() >= u'6';
+    };
+    for (const QLatin1String prefix :
+        {QLatin1String("+91"), QLatin1String("0091"), QLatin1String("91"), QLatin1String("0")}) {
+        if (digits.startsWith(prefix) && tenDigits(QStringView(digits).mid(prefix.size())))
+            return digits.mid(prefix.size());
+    }
+    return digits;
+}
+
 // The number a cell holds, as its box reads it; the cell must be that number and nothing else,
 // spaces, brackets and the hyphens between digits of a phone number aside.
 std::variant<double, QString> number(const QString& cell, const RecordRules::NumberBox& box)
@@ -94,6 +110,8 @@ std::variant<double, QString> number(const QString& cell, const RecordRules::Num
     }
     if (kept.isEmpty())
         return 0.0;
+    if (&box == &RecordRules::Mobile)
+        kept = withoutTrunkPrefix(kept);
     const std::optional<double> value = WholeTextToNumber(kept);
     if (!value)
         return QStringLiteral("The %1 is no number: %2").arg(QLatin1String(box.caption), cell.trimmed());

@@ -114,9 +114,16 @@ void TestCsvImport::aRowIsCheckedAsTheWindowsCheckARecord_data()
     QTest::newRow("a number its box could not show")
         << QByteArray("MR.,RAM,A,KOTA,,,1e10,,,,,,,") << QString() << QString()
         << "The PinCode does not fit in its box: 10000000000 has 11 digits";
-    QTest::newRow("a country code makes the mobile too long")
-        << QByteArray("MR.,RAM,A,KOTA,,,,,,+91 98290 12345,,,,") << QString() << QString()
-        << "The Mobile does not fit in its box";
+    QTest::newRow("a mobile with India's country code")
+        << QByteArray("MR.,RAM,A,KOTA,,,,,,+91 98290 12345,,,,") << QString() << "Mob=9829012345" << QString();
+    QTest::newRow("a mobile with the trunk 0")
+        << QByteArray("MR.,RAM,A,KOTA,,,,,,098290-12345,,,,") << QString() << "Mob=9829012345" << QString();
+    QTest::newRow("another country's mobile is too long")
+        << QByteArray("MR.,RAM,A,KOTA,,,,,,+44 7700 900123,,,,") << QString() << QString()
+        << "The Mobile does not fit in its box: 447700900123 has 12 digits";
+    QTest::newRow("a phone with its STD code is too long")
+        << QByteArray("MR.,RAM,A,KOTA,,,,,0141-2345678,,,,,") << QString() << QString()
+        << "The Phone does not fit in its box: 1412345678 has 10 digits";
     QTest::newRow("letters in a number") << QByteArray("MR.,RAM,A,KOTA,,,,,12abc,,,,,") << QString() << QString()
                                          << "The Phone is no number: 12abc";
     QTest::newRow("a name longer than its box")
@@ -187,6 +194,13 @@ void TestCsvImport::theHeaderFindsTheColumns_data()
         << QString()
         << QStringList{"Salutation", "First name", "Middle name", "Last name", "Address", "City", "State", "PIN",
                "Mobile", "Phone", "E-mail", "Web site", ""};
+    // A phone's export names its numbers in turn; the first is most often the mobile.
+    QTest::newRow("a phone's export") << QStringList{"Name Prefix", "Given Name", "Family Name", "E-mail 1 - Value",
+        "Phone 1 - Type", "Phone 1 - Value", "Phone 2 - Value", "Address 1 - Street", "Address 1 - City",
+        "Address 1 - Region", "Address 1 - Postal Code"}
+                                      << QString()
+                                      << QStringList{"Salutation", "First name", "Last name", "E-mail", "", "Mobile",
+                                             "Phone", "Address", "City", "State", "PIN"};
     QTest::newRow("ZIP and cell") << QStringList{"Full Name", "Street", "Town", "ZIP", "Cell", "Email"} << QString()
                                   << QStringList{"Name", "Address", "City", "PIN", "Mobile", "E-mail"};
     QTest::newRow("a second column for a field is not read")
