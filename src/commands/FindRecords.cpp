@@ -7,6 +7,7 @@
 #include "data/Find.h"
 #include "data/RecordError.h"
 #include "hindi/Conversion.h"
+#include "hindi/RecordScript.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ bool typedAsCapital(QChar c)
 QString asTyped(QString words, bool hindi)
 {
     // Unicode Devanagari is looked for as the directory stores it.
-    if (std::any_of(words.cbegin(), words.cend(), [](QChar c) { return c.unicode() >= 0x900 && c.unicode() <= 0x97F; }))
+    if (hindi::hasDevanagari(words))
         return hindi::toKrutiDev(words).text;
     if (!hindi) {
         for (QChar& c : words) {

@@ -37,12 +37,6 @@ Lists Lists::read(Connection& connection)
 
 namespace {
 
-bool hasDevanagari(const QString& text)
-{
-    return std::any_of(
-        text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x900 && c.unicode() <= 0x97F; });
-}
-
 // A Latin salutation as it is spelt in any letter case, with or without its full stop.
 QString latinKey(const QString& text)
 {
@@ -192,7 +186,7 @@ bool Checker::defaultSalutationKnown() const
     if (TrimSpaces(m_defaultSalutation).isEmpty())
         return true;
     QString text = m_defaultSalutation;
-    if (hasDevanagari(text))
+    if (hindi::hasDevanagari(text))
         text = hindi::toKrutiDev(text).text;
     return findSalutation(text, false) != nullptr;
 }
@@ -245,7 +239,7 @@ std::variant<Record, QString> Checker::check(const QStringList& fields) const
 
     // Unicode Devanagari is stored as the Search and Update window stores Hindi: in Kruti Dev 010.
     const bool devanagari = std::any_of(cells.cbegin(), cells.cend(),
-        [](const QStringList& values) { return std::any_of(values.cbegin(), values.cend(), hasDevanagari); });
+        [](const QStringList& values) { return std::any_of(values.cbegin(), values.cend(), hindi::hasDevanagari); });
     if (devanagari) {
         const std::pair<const char*, QString*> texts[]
             = {{"Salutation", &salutation}, {"Name", &name}, {"Address", &address}, {"City", &city}, {"State", &state},
@@ -254,7 +248,7 @@ std::variant<Record, QString> Checker::check(const QStringList& fields) const
             // The salutation and categories are looked up in lists that hold both scripts: only
             // Devanagari among them is converted.
             const bool looked = text == &salutation || text == &category || text == &subCategory;
-            if (looked && !hasDevanagari(*text))
+            if (looked && !hindi::hasDevanagari(*text))
                 continue;
             const hindi::Converted converted = hindi::toKrutiDev(*text);
             if (!converted.problems.isEmpty())
