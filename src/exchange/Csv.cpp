@@ -248,26 +248,4 @@ bool Reader::next(QStringList& fields, qint64& line, std::vector<bool>* quoted)
     }
 }
 
-QString quoted(const QString& field, QChar separator)
-{
-    const bool plain = !field.contains(separator) && !field.contains(u'"') && !field.contains(u'\n')
-        && !field.contains(u'\r') && !field.startsWith(u' ') && !field.endsWith(u' ');
-    if (plain)
-        return field;
-    QString text = field;
-    text.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + text + u'"';
-}
-
-QString line(const QStringList& fields, QChar separator)
-{
-    QString text;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            text += separator;
-        text += quoted(fields[i], separator);
-    }
-    return text + QStringLiteral("\r\n");
-}
-
 } // namespace Csv

@@ -49,9 +49,4 @@ private:
     qint64 m_line = 1;
 };
 
-// A field as CSV text: quoted when it holds the separator, a quote, a line break or spaces at an end.
-QString quoted(const QString& field, QChar separator = u',');
-// A record as one line of CSV, ending in CR LF.
-QString line(const QStringList& fields, QChar separator = u',');
-
 } // namespace Csv

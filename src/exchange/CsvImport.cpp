@@ -4,8 +4,10 @@
 #include "data/Conversions.h"
 #include "data/Queries.h"
 #include "data/Recordset.h"
+#include "exchange/CsvWriter.h"
 #include "exchange/RowCheck.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -143,9 +145,11 @@ Summary run(Connection& connection, const Options& options, Observer& observer)
             if (!rejects.open(QIODevice::WriteOnly))
                 throw Failure(
                     QStringLiteral("cannot write the rejects file %1: %2").arg(rejectsPath, rejects.errorString()));
-            rejects.write(Csv::line(header + QStringList{QStringLiteral("Line"), QStringLiteral("Reason")}).toUtf8());
+            rejects.write(
+                exchange::CsvWriter::row(header + QStringList{QStringLiteral("Line"), QStringLiteral("Reason")})
+                    .toUtf8());
         }
-        rejects.write(Csv::line(fields + QStringList{QString::number(at), why}).toUtf8());
+        rejects.write(exchange::CsvWriter::row(fields + QStringList{QString::number(at), why}).toUtf8());
         ++summary.refused;
     };
 

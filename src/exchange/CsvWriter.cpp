@@ -70,15 +70,20 @@ void CsvWriter::write(const ExportedRecord& r, const QString& photoFile)
     writeRow(fields);
 }
 
-void CsvWriter::writeRow(const QStringList& fields)
+QString CsvWriter::row(const QStringList& fields)
 {
-    m_row.clear();
+    QString text;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            m_row += u',';
-        appendField(m_row, fields[i]);
+            text += u',';
+        appendField(text, fields[i]);
     }
-    m_row += QStringLiteral("\r\n");
+    return text + QStringLiteral("\r\n");
+}
+
+void CsvWriter::writeRow(const QStringList& fields)
+{
+    m_row = row(fields);
     m_out.append(m_row.toUtf8());
 }
 

@@ -13,6 +13,9 @@ class CsvWriter {
 public:
     // The header row's names, the Photo column last when there is one.
     static QStringList header(bool photoColumn);
+    // One row as this writer writes it, its CR LF included: a field quoted when it must be, and
+    // an apostrophe before one a spreadsheet would run as a formula.
+    static QString row(const QStringList& fields);
 
     CsvWriter(QIODevice& device, bool byteOrderMark, bool photoColumn);
     // photoFile goes into the Photo column, when there is one.

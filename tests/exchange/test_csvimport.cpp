@@ -1,3 +1,4 @@
+#include "support/ExportReadBack.h"
 #include "support/FileBytes.h"
 #include "support/TestDatabase.h"
 
@@ -9,8 +10,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
+#include <QJsonObject>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -34,28 +34,6 @@ CsvImport::Summary import(const TestDatabase& db, const QString& path, CsvImport
     connection.open(db.path());
     CsvImport::Observer quiet;
     return CsvImport::run(connection, options, quiet);
-}
-
-// The rows of a CSV file as Python's csv module reads them.
-QList<QStringList> readWithPython(const QString& path)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-            QStringLiteral("import csv, json, sys\n"
-                           "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                           "    print(json.dumps(list(csv.reader(f))))\n"),
-            path});
-    if (!python.waitForFinished(20000) || python.exitCode() != 0)
-        qFatal("python could not read %s: %s", qPrintable(path), python.readAllStandardError().constData());
-    QList<QStringList> rows;
-    for (const QJsonValue row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
-        QStringList fields;
-        for (const QJsonValue field : row.toArray())
-            fields.append(field.toString());
-        rows.append(fields);
-    }
-    return rows;
 }
 
 } // namespace
@@ -161,9 +139,11 @@ void TestCsvImport::aRowIsCheckedAsTheWindowsCheckARecord()
     if (!refused.isEmpty()) {
         QCOMPARE(summary.imported, 0);
         QCOMPARE(summary.refused, 1);
-        const QList<QStringList> rejects = readWithPython(summary.rejectsPath);
-        QCOMPARE(rejects.size(), 2);
-        QVERIFY2(rejects[1].last().startsWith(refused), qPrintable(rejects[1].last()));
+        // Python's csv module reads the rejects file back.
+        const QJsonArray rejects = readExportBack("csv", summary.rejectsPath).value("rows").toArray();
+        QCOMPARE(rejects.size(), 1);
+        const QString reason = rejects[0].toObject().value("Reason").toString();
+        QVERIFY2(reason.startsWith(refused), qPrintable(reason));
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MstReco")).toInt(), 0);
         return;
     }
@@ -277,20 +257,33 @@ void TestCsvImport::theRejectsFileHoldsEachRefusedRowAsItWas()
                              "RAM;MR.;A;KOTA;\r\n"
                              "\"SITA, \"\"S\"\"\";SIR;\"1 A ST\r\nNEAR B\";AGRA;x\r\n"
                              "\r\n"
-                             "MOHAN;MR.;C;;\"y;z\"\r\n";
+                             "MOHAN;MR.;C;;\"y;z\"\r\n"
+                             "=HYPERLINK(\"http://x\");SIR;D;KOTA;\r\n";
     const QString path = write(db, bytes);
     const CsvImport::Summary summary = import(db, path);
     QCOMPARE(summary.imported, 1);
-    QCOMPARE(summary.refused, 2);
+    QCOMPARE(summary.refused, 3);
     QCOMPARE(summary.rejectsPath, path + QStringLiteral(".rejects.csv"));
-    const QList<QStringList> rejects = readWithPython(summary.rejectsPath);
+    const QJsonObject read = readExportBack("csv", summary.rejectsPath);
+    QCOMPARE(read.value("header").toArray(),
+        QJsonArray::fromStringList({"Name", "Salutation", "Address", "City", "Notes", "Line", "Reason"}));
+    QCOMPARE(read.value("widths").toArray(), QJsonArray{7});
+    const QJsonArray rejects = read.value("rows").toArray();
     QCOMPARE(rejects.size(), 3);
-    QCOMPARE(rejects[0], (QStringList{"Name", "Salutation", "Address", "City", "Notes", "Line", "Reason"}));
-    QCOMPARE(rejects[1].mid(0, 6), (QStringList{"SITA, \"S\"", "SIR", "1 A ST\r\nNEAR B", "AGRA", "x", "3"}));
-    QVERIFY(rejects[1][6].startsWith(QStringLiteral("Select Initial")));
-    QCOMPARE(rejects[2].mid(0, 7), (QStringList{"MOHAN", "MR.", "C", "", "y;z", "6", "City Blank"}));
+    auto fields = [](const QJsonValue& row) {
+        QStringList values;
+        for (const char* name : {"Name", "Salutation", "Address", "City", "Notes", "Line"})
+            values.append(row.toObject().value(QLatin1String(name)).toString());
+        return values;
+    };
+    QCOMPARE(fields(rejects[0]), (QStringList{"SITA, \"S\"", "SIR", "1 A ST\r\nNEAR B", "AGRA", "x", "3"}));
+    QVERIFY(rejects[0].toObject().value("Reason").toString().startsWith(QStringLiteral("Select Initial")));
+    QCOMPARE(fields(rejects[1]), (QStringList{"MOHAN", "MR.", "C", "", "y;z", "6"}));
+    QCOMPARE(rejects[1].toObject().value("Reason").toString(), QStringLiteral("City Blank"));
+    // A spreadsheet that opens the file runs no formula from it; an import reads the text back.
+    QCOMPARE(fields(rejects[2]).first(), QStringLiteral("'=HYPERLINK(\"http://x\")"));
     QCOMPARE(CsvImport::summaryText(summary),
-        QStringLiteral("1 imported (serial number 1), 2 refused, see %1").arg(summary.rejectsPath));
+        QStringLiteral("1 imported (serial number 1), 3 refused, see %1").arg(summary.rejectsPath));
 }
 
 void TestCsvImport::validRowsGetTheNextSerialNumbersInFileOrder()
@@ -356,7 +349,7 @@ void TestCsvImport::aDryRunWritesNoRecord()
     QCOMPARE(CsvImport::summaryText(summary),
         QStringLiteral("1 would be imported (serial number 1), 1 refused, see %1.rejects.csv").arg(path));
     QCOMPARE(FileBytes::hash(db.path()), before);
-    QCOMPARE(readWithPython(summary.rejectsPath).size(), 2);
+    QCOMPARE(readExportBack("csv", summary.rejectsPath).value("rows").toArray().size(), 1);
 }
 
 namespace {
