@@ -138,6 +138,8 @@ Summary run(Connection& connection, const Options& options, Observer& observer)
     Summary summary;
     summary.dryRun = options.dryRun;
     const QString rejectsPath = options.rejectsPath.isEmpty() ? defaultRejectsPath(options.path) : options.rejectsPath;
+    if (QFileInfo(rejectsPath).absoluteFilePath() == QFileInfo(options.path).absoluteFilePath())
+        throw Failure(QStringLiteral("the rejects file cannot take the place of the file imported"));
     // The rejects are written beside their final name and put there only when the import is done.
     QSaveFile rejects(rejectsPath);
     auto reject = [&](const QStringList& fields, qint64 at, const QString& why) {
@@ -197,7 +199,7 @@ Summary run(Connection& connection, const Options& options, Observer& observer)
         try {
             write->commit();
         } catch (...) {
-            if (!summary.rejectsPath.isEmpty() || summary.refused > 0)
+            if (summary.refused > 0)
                 QFile::remove(rejectsPath);
             throw;
         }

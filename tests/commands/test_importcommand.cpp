@@ -109,6 +109,8 @@ void TestImportCommand::wrongUseImportsNothing_data()
         << QStringList{"--map", "Birthday=City", "in.csv"} << "'Birthday' is no field";
     QTest::newRow("an unknown default salutation")
         << QStringList{"--default-salutation", "SIR", "in.csv"} << "the default salutation SIR is not in the list";
+    QTest::newRow("the rejects in the input's place") << QStringList{"--rejects", "in.csv", "in.csv"}
+                                                      << "the rejects file cannot take the place of the file imported";
     QTest::newRow("no name column") << QStringList{"--map", "Name=", "in.csv"} << "no column gives the name";
 }
 
@@ -124,10 +126,12 @@ void TestImportCommand::wrongUseImportsNothing()
             argument = db.folder() + u'/' + argument;
     }
     const QByteArray before = FileBytes::read(db.path());
+    const QByteArray input = FileBytes::read(db.folder() + QStringLiteral("/in.csv"));
     const Run run = kalvora(QStringList{QStringLiteral("import")} + arguments);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QCOMPARE(FileBytes::read(db.path()), before);
+    QCOMPARE(FileBytes::read(db.folder() + QStringLiteral("/in.csv")), input);
 }
 
 void TestImportCommand::aKillPartWayLeavesTheFileAsItWas()
