@@ -195,5 +195,8 @@ ImportFigures measureImport(const QString& base, int rows)
     const QString bareDigest = digest(bare);
     if (oursDigest != bareDigest)
         figures.failure = QStringLiteral("the import wrote %1, its floor %2").arg(oursDigest, bareDigest);
+    // Half a gigabyte each at a million rows: the CSV file is kept for the next run, they are not.
+    for (const QString& made : {ours, bare})
+        QFile::remove(made);
     return figures;
 }
