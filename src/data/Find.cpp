@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Conversions.h"
+#include "data/KeptRows.h"
 #include "data/Queries.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
@@ -91,18 +92,6 @@ private:
     sqlite3_stmt* m_statement;
 };
 
-// Steps a kept statement to its end, handing each row's first column to take.
-template <typename Take> void eachRow(Connection& connection, const Query& query, Take take)
-{
-    sqlite3_stmt* statement = connection.runKept(query.text, query.binds);
-    const auto reset = qScopeGuard([statement] { sqlite3_reset(statement); });
-    int step = sqlite3_step(statement);
-    for (; step == SQLITE_ROW; step = sqlite3_step(statement))
-        take(statement);
-    if (step != SQLITE_DONE)
-        throw connection.sqliteError(step);
-}
-
 Term termOf(Connection& connection, const QString& word)
 {
     if (!isDigits(word))
@@ -112,7 +101,7 @@ Term termOf(Connection& connection, const QString& word)
     bool ok = false;
     const qint64 number = word.toLongLong(&ok);
     if (ok) {
-        eachRow(connection, Queries::findSerialNumber(number), [&](sqlite3_stmt*) { term.serialNumber = number; });
+        eachKeptRow(connection, Queries::findSerialNumber(number), [&](sqlite3_stmt*) { term.serialNumber = number; });
     }
     return term;
 }
@@ -157,10 +146,10 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
         return result;
     // One read of the file from start to end: one lock for every statement, and every bucket as
     // it stood at one moment.
-    eachRow(connection, Queries::findBegin(), [](sqlite3_stmt*) {});
+    eachKeptRow(connection, Queries::findBegin(), [](sqlite3_stmt*) {});
     const auto release = qScopeGuard([&connection] {
         try {
-            eachRow(connection, Queries::findEnd(), [](sqlite3_stmt*) {});
+            eachKeptRow(connection, Queries::findEnd(), [](sqlite3_stmt*) {});
         } catch (const RecordError&) {
             // Nothing was written; SQLite ends the read with the connection.
         }
