@@ -32,6 +32,9 @@ public:
     const QString& description() const { return m_description; }
     const QList<QCommandLineOption>& options() const { return m_options; }
 
+    // Whether the command draws pages, for which the program starts Qt's offscreen platform.
+    virtual bool draws() const { return false; }
+
     // What `kalvora COMMAND --help` prints: the usage, the description and each option.
     QString help() const;
 

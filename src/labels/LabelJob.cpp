@@ -47,6 +47,25 @@ Printed printed(const SelectedRecord& record)
     return p;
 }
 
+QString selectionText(const QString& state, const QString& city, const QString& category, const QString& subCategory)
+{
+    QStringList parts;
+    auto add = [&parts](const char* what, const QString& value) {
+        const QString trimmed = value.trimmed();
+        if (trimmed.isEmpty())
+            return;
+        hindi::RecordTexts texts;
+        texts.state = trimmed;
+        const bool kruti = hindi::recordScript(texts) == hindi::Script::KrutiDev;
+        parts.append(QLatin1String(what) + u' ' + (kruti ? hindi::toUnicode(trimmed).text : trimmed));
+    };
+    add(parts.isEmpty() ? "State" : "state", state);
+    add(parts.isEmpty() ? "City" : "city", city);
+    add(parts.isEmpty() ? "Category" : "category", category);
+    add(parts.isEmpty() ? "Sub-category" : "sub-category", subCategory);
+    return parts.isEmpty() ? QStringLiteral("All records") : parts.join(QStringLiteral(", "));
+}
+
 std::vector<Printed> read(Connection& connection, const Options& options, const Progress& progress)
 {
     SelectionReader reader(connection, options.selection);

@@ -18,6 +18,10 @@ struct Options {
 // A record as labels and lists print it.
 Printed printed(const SelectedRecord& record);
 
+// What was chosen, in words, for the list's header: "State उत्तर प्रदेश, city लखनऊ"; Kruti Dev
+// values in Unicode, and "All records" when nothing is chosen.
+QString selectionText(const QString& state, const QString& city, const QString& category, const QString& subCategory);
+
 // The selected records as they are printed, in the order asked for. Throws RecordError, Cancelled.
 std::vector<Printed> read(Connection& connection, const Options& options, const Progress& progress = {});
 
