@@ -63,6 +63,19 @@ QPageLayout pageLayout(const Layout& layout)
     return layout.list ? ListLayout::pageLayout(*layout.sheet) : layout.sheet->pageLayout();
 }
 
+int pageCount(qint64 records, const Layout& layout)
+{
+    if (records <= 0)
+        return 0;
+    const Sheet& sheet = *layout.sheet;
+    if (layout.list) {
+        const int rows = ListLayout::rowsPerPage(sheet);
+        return int((records + rows - 1) / rows);
+    }
+    const qint64 used = std::clamp(layout.start, 1, sheet.perPage()) - 1;
+    return int((records + used + sheet.perPage() - 1) / sheet.perPage());
+}
+
 Outcome draw(QPainter& painter, const std::function<void()>& newPage, const std::vector<Printed>& records,
     const Layout& options, TextMarks* marks, const Progress& progress)
 {

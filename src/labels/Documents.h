@@ -56,6 +56,9 @@ void sort(std::vector<Printed>& records, Sort order);
 // The page layout of the pages: the sheet's, or the list's.
 QPageLayout pageLayout(const Layout& layout);
 
+// How many pages that many records take.
+int pageCount(qint64 records, const Layout& layout);
+
 // Draws the records on the painter's device from its first page on; newPage begins the next page.
 // marks, when given, gets the Devanagari texts for the PDF's words.
 Outcome draw(QPainter& painter, const std::function<void()>& newPage, const std::vector<Printed>& records,

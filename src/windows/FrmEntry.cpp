@@ -5,6 +5,7 @@
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
 #include "windows/FrmFind.h"
+#include "windows/FrmLabels.h"
 #include "windows/FrmSearchUpdate.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
@@ -119,6 +120,9 @@ void FrmEntry::buildControls()
     CmdOpenFind->setToolTip(QStringLiteral("Ctrl+F"));
     CmdOpenFind->setGeometry(ui::twipsRect(7780, 3840, 1220, 480));
 
+    CmdLabels = addToolButton("CmdLabels", QStringLiteral("Labels"), QKeySequence(Qt::CTRL | Qt::Key_P), 2,
+        [this] { WindowLook::openOnce<FrmLabels>(*this); });
+
     label("Label5", QStringLiteral("Last Record"), 240, 4500, 1700, captionFont);
     TxtLast = textBox("TxtLast", 2040, 4500, 5160, 50);
     TxtLast->setLocked(true);
@@ -135,7 +139,7 @@ void FrmEntry::setTabOrder()
 {
     const QList<QWidget*> order
         = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone, TxtMob, CmdSave, CbtMainMenu,
-            TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(), CmdOpenFind};
+            TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(), CmdOpenFind, CmdLabels};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     CmbInit->setFocus();

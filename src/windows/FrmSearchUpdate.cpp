@@ -6,6 +6,7 @@
 #include "photo/PhotoImport.h"
 #include "windows/FontModes.h"
 #include "windows/FrmFind.h"
+#include "windows/FrmLabels.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
 #include "windows/SuggestionPopup.h"
@@ -236,6 +237,7 @@ void FrmSearchUpdate::connectHandlers()
     List_month->onClick = [this] { List_month_Click(); };
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] { ui::runEvent([this] { OpenFind(); }); });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { WindowLook::openOnce<FrmLabels>(*this); });
 }
 
 // Enter presses Find, the window's default button, unless the focus is on another button
