@@ -3,7 +3,8 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev \
               libbenchmark-dev fonts-liberation2 clang libclang-rt-14-dev \
-              fonts-noto-core libharfbuzz-bin python3-fonttools python3-pyclipper
+              fonts-noto-core libharfbuzz-bin python3-fonttools python3-pyclipper \
+              poppler-utils
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DKALVORA_WERROR=ON,)
 
 .PHONY: deps configure build run test bench sanitize fuzz format clean

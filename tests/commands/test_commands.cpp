@@ -1,5 +1,6 @@
 #include "commands/Commands.h"
 #include "data/Connection.h"
+#include "support/Program.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,30 +14,13 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = ProgramRun;
 
 // The built program in a process of its own, as a shell would start it.
 Run kalvora(const QStringList& arguments, const QByteArray& input = {},
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KALVORA_EXECUTABLE), arguments);
-    if (!process.waitForStarted())
-        qFatal("cannot start %s", KALVORA_EXECUTABLE);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000))
-        qFatal("kalvora %s did not finish", qPrintable(arguments.join(u' ')));
-    Run run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runProgram(QStringLiteral(KALVORA_EXECUTABLE), arguments, input, environment, 30000);
 }
 
 QProcessEnvironment withoutDisplay()
