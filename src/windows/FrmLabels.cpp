@@ -30,6 +30,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -111,12 +112,12 @@ void FrmLabels::buildControls()
     m_close = named(new QPushButton(QStringLiteral("&Close"), this), "CmdClose");
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("S&tate"), m_state);
-    form->addRow(QStringLiteral("C&ity"), m_city);
-    form->addRow(QStringLiteral("C&ategory"), m_category);
+    form->addRow(QStringLiteral("Stat&e"), m_state);
+    form->addRow(QStringLiteral("Cit&y"), m_city);
+    form->addRow(QStringLiteral("Cate&gory"), m_category);
     form->addRow(QStringLiteral("S&ub-category"), m_subCategory);
     form->addRow(QStringLiteral("S&heet"), m_sheet);
-    form->addRow(QStringLiteral("Start at l&abel"), m_start);
+    form->addRow(QStringLiteral("Start &at label"), m_start);
     auto* kind = new QHBoxLayout;
     kind->addWidget(m_labels);
     kind->addWidget(m_list);
@@ -155,6 +156,8 @@ void FrmLabels::buildControls()
     connect(m_savePdf, &QPushButton::clicked, this, [this] { ui::runEvent([this] { savePdf(); }); });
     connect(m_print, &QPushButton::clicked, this, [this] { ui::runEvent([this] { print(); }); });
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 void FrmLabels::fillLists()
