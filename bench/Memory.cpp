@@ -15,9 +15,7 @@
 
 #include <cstdio>
 
-namespace {
-
-long peakKb()
+long peakResidentKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
@@ -28,8 +26,6 @@ long peakKb()
     }
     return -1;
 }
-
-} // namespace
 
 int peakMemoryOurs(const QString& home)
 {
@@ -49,7 +45,7 @@ int peakMemoryOurs(const QString& home)
     }
     if (control<ui::ListBox>(window, "List_month").count() == 0)
         return 1;
-    std::printf("%ld\n", peakKb());
+    std::printf("%ld\n", peakResidentKb());
     Module1::CloseDatabase();
     return 0;
 }
@@ -65,6 +61,6 @@ int peakMemoryFloor(const QString& home)
     if (floor.prepare(Sql::RecordsOfState).run({state}) == 0)
         return 1;
     floor.prepare(Sql::CitiesOf).run({state});
-    std::printf("%ld\n", peakKb());
+    std::printf("%ld\n", peakResidentKb());
     return 0;
 }

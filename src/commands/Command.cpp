@@ -1,5 +1,8 @@
 #include "commands/Command.h"
 
+#include "data/Connection.h"
+#include "data/RecordError.h"
+
 #include <QCommandLineParser>
 #include <QIODevice>
 
@@ -64,4 +67,13 @@ int Command::fail(Streams& streams, const QString& message) const
 {
     print(streams.err, QStringLiteral("kalvora %1: %2\nkalvora %1 --help lists its options.\n").arg(m_name, message));
     return EXIT_FAILURE;
+}
+
+void Command::openDirectory(Connection& connection, const QString& path)
+{
+    try {
+        connection.open(path);
+    } catch (const RecordError& error) {
+        throw error.during(RecordError::Action::Open);
+    }
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class Connection;
 class QCommandLineParser;
 class QIODevice;
 
@@ -50,6 +51,9 @@ protected:
 
     // Whether the command takes arguments besides its options; one that does not refuses them.
     virtual bool takesArguments() const { return false; }
+
+    // Opens the directory file at path; a failure is told as one to open it. Throws RecordError.
+    static void openDirectory(Connection& connection, const QString& path);
 
     // Names the command before a message on standard error and returns the status for it.
     int fail(Streams& streams, const QString& message) const;

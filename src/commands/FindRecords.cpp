@@ -76,11 +76,7 @@ int FindRecords::execute(const QCommandLineParser& parser, Streams& streams) con
     Find::Result result;
     try {
         Connection connection;
-        try {
-            connection.open(path);
-        } catch (const RecordError& error) {
-            throw error.during(RecordError::Action::Open);
-        }
+        openDirectory(connection, path);
         result = Find::run(connection, words);
     } catch (const RecordError& error) {
         print(streams.err,

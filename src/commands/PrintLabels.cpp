@@ -114,11 +114,7 @@ int PrintLabels::execute(const QCommandLineParser& parser, Streams& streams) con
         return fail(streams, QStringLiteral("there is no directory file at %1").arg(path));
     try {
         Connection connection;
-        try {
-            connection.open(path);
-        } catch (const RecordError& error) {
-            throw error.during(RecordError::Action::Open);
-        }
+        openDirectory(connection, path);
         options.selection = SelectionOptions::read(parser, connection);
         options.layout.selectionText
             = Labels::selectionText(parser.value(QStringLiteral("state")), parser.value(QStringLiteral("city")),

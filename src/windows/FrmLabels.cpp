@@ -53,12 +53,15 @@ QString thousands(qint64 n)
     return QLocale(QLocale::English).toString(n);
 }
 
-// Fills a list with a prompt and the query's Name column, each item keeping its stored value and Id.
-void fill(QComboBox& list, const QString& prompt, const Query& query)
+// Fills a list with a prompt and the query's Name column, each item keeping its stored value and
+// Id; with no query, the prompt alone.
+void fill(QComboBox& list, const QString& prompt, const std::optional<Query>& query)
 {
     list.clear();
     list.addItem(prompt);
-    for (Recordset rows = Module1::DbConnection().execute(query); !rows.eof(); rows.moveNext()) {
+    if (!query)
+        return;
+    for (Recordset rows = Module1::DbConnection().execute(*query); !rows.eof(); rows.moveNext()) {
         const QString stored = rows.value(QStringLiteral("Name")).toString();
         list.addItem(shown(stored), stored);
         list.setItemData(list.count() - 1, rows.value(QStringLiteral("Id")), Qt::UserRole + 1);
@@ -164,23 +167,18 @@ void FrmLabels::fillLists()
 {
     m_filling = true;
     fill(*m_state, QStringLiteral("(every state)"), Queries::states());
-    m_city->clear();
-    m_city->addItem(QStringLiteral("(every city)"));
+    fill(*m_city, QStringLiteral("(every city)"), std::nullopt);
     fill(*m_category, QStringLiteral("(every category)"), Queries::categories());
-    m_subCategory->clear();
-    m_subCategory->addItem(QStringLiteral("(every sub-category)"));
+    fill(*m_subCategory, QStringLiteral("(every sub-category)"), std::nullopt);
     m_filling = false;
 }
 
 void FrmLabels::stateChosen()
 {
     m_filling = true;
-    if (m_state->currentIndex() > 0)
-        fill(*m_city, QStringLiteral("(every city)"), Queries::citiesOfState(m_state->currentData().toString()));
-    else {
-        m_city->clear();
-        m_city->addItem(QStringLiteral("(every city)"));
-    }
+    fill(*m_city, QStringLiteral("(every city)"),
+        m_state->currentIndex() > 0 ? std::optional(Queries::citiesOfState(m_state->currentData().toString()))
+                                    : std::nullopt);
     m_filling = false;
     selectionChanged();
 }
@@ -188,13 +186,9 @@ void FrmLabels::stateChosen()
 void FrmLabels::categoryChosen()
 {
     m_filling = true;
-    if (m_category->currentIndex() > 0)
-        fill(*m_subCategory, QStringLiteral("(every sub-category)"),
-            Queries::subCategories(m_category->currentData().toString()));
-    else {
-        m_subCategory->clear();
-        m_subCategory->addItem(QStringLiteral("(every sub-category)"));
-    }
+    fill(*m_subCategory, QStringLiteral("(every sub-category)"),
+        m_category->currentIndex() > 0 ? std::optional(Queries::subCategories(m_category->currentData().toString()))
+                                       : std::nullopt);
     m_filling = false;
     selectionChanged();
 }

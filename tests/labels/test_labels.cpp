@@ -2,6 +2,7 @@
 #include "labels/Sheets.h"
 #include "support/PdfReader.h"
 #include "support/Program.h"
+#include "support/Screenshot.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -43,13 +44,6 @@ const PdfReader::Word* wordOn(const std::vector<PdfReader::Word>& words, const Q
 QPointF textOrigin(const Labels::Sheet& sheet, QPointF labelCorner)
 {
     return labelCorner + QPointF(sheet.insetLeft, sheet.insetTop);
-}
-
-// A picture of a page for the README.
-bool saveScreenshot(const QImage& page, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KALVORA_SCREENSHOT_DIR));
-    return !page.isNull() && page.save(QDir(QStringLiteral(KALVORA_SCREENSHOT_DIR)).filePath(name));
 }
 
 bool dark(QRgb pixel)
@@ -363,7 +357,8 @@ void TestLabels::hindiIsRealUnicodeTextInEmbeddedFonts()
         const QStringList columns = lines.first().split(u' ', Qt::SkipEmptyParts);
         QCOMPARE(columns.value(columns.size() - 5), QStringLiteral("yes"));
     }
-    QVERIFY(saveScreenshot(PdfReader::page(pdf, 1, 60), QStringLiteral("labels-page.png")));
+    QVERIFY(saveScreenshot(
+        PdfReader::page(pdf, 1, 60), QStringLiteral(KALVORA_SCREENSHOT_DIR), QStringLiteral("labels-page.png")));
 }
 
 void TestLabels::theSelectionChoosesTheRecords()
@@ -442,7 +437,8 @@ void TestLabels::theAddressListHasItsHeaderRowsAndPages()
     }
     QVERIFY(text.contains(QStringLiteral("0141-2345678")));
     QVERIFY(text.contains(QStringLiteral("12, GANDHI NAGAR, NEAR BUS STAND")));
-    QVERIFY(saveScreenshot(PdfReader::page(pdf, 1, 60), QStringLiteral("address-list.png")));
+    QVERIFY(saveScreenshot(
+        PdfReader::page(pdf, 1, 60), QStringLiteral(KALVORA_SCREENSHOT_DIR), QStringLiteral("address-list.png")));
 }
 
 void TestLabels::aCancelledJobLeavesTheFileAsItWas()

@@ -1,5 +1,6 @@
 #include "support/EntryWindow.h"
 #include "support/PdfReader.h"
+#include "support/Screenshot.h"
 #include "support/SearchWindow.h"
 
 #include "labels/Sheets.h"
@@ -73,13 +74,6 @@ bool inkIn(QWidget& window, const Labels::Sheet& sheet, int position)
         }
     }
     return false;
-}
-
-bool saveScreenshot(QWidget& window, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KALVORA_SCREENSHOT_DIR));
-    const QPixmap picture = window.grab();
-    return !picture.isNull() && picture.save(QDir(QStringLiteral(KALVORA_SCREENSHOT_DIR)).filePath(name));
 }
 
 } // namespace
@@ -160,7 +154,7 @@ void TestFrmLabels::thePreviewFollowsEveryChoice()
     QCOMPARE(start->maximum(), 14);
     QCOMPARE(start->value(), 14);
     QVERIFY(inkIn(*labels, *Labels::sheetNamed(QStringLiteral("A4-2x7")), 13));
-    QVERIFY(saveScreenshot(*labels, QStringLiteral("labels-window.png")));
+    QVERIFY(saveScreenshot(*labels, QStringLiteral(KALVORA_SCREENSHOT_DIR), QStringLiteral("labels-window.png")));
 }
 
 void TestFrmLabels::savePdfWritesTheChosenLabels()
