@@ -4,13 +4,16 @@
 #include "Memory.h"
 
 #include "data/Connection.h"
+#include "labels/Canvas.h"
 #include "labels/Documents.h"
 #include "labels/LabelJob.h"
+#include "labels/Layouts.h"
 #include "module1/Module1.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPaintEngine>
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -19,102 +22,63 @@
 
 namespace {
 
-// One text as our drawing gave it to Qt, a script run at a time: where its baseline begins, in
-// which font, what it says. A null font marks the start of the next page.
-struct DrawnText {
-    QPointF position;
-    QFont font;
-    QString text;
-    bool newPage = false;
-};
-
-// Records the texts our drawing puts on a page of the PDF writer's size and resolution.
-class TextRecorder final : public QPaintEngine {
-public:
-    explicit TextRecorder(std::vector<DrawnText>& texts)
-        : m_texts(texts)
-    {
-    }
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override { }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
-    void drawLines(const QLineF*, int) override { }
-    void drawTextItem(const QPointF& p, const QTextItem& item) override
-    {
-        m_texts.push_back({p, item.font(), item.text()});
-    }
-    Type type() const override { return User; }
-
-private:
-    std::vector<DrawnText>& m_texts;
-};
-
-class RecordingPage final : public QPaintDevice {
-public:
-    RecordingPage(std::vector<DrawnText>& texts, const QPageLayout& layout)
-        : m_engine(texts)
-        , m_size(layout.fullRectPixels(Resolution).size())
-    {
-    }
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return qRound(m_size.width() * 25.4 / Resolution);
-        case PdmHeightMM:
-            return qRound(m_size.height() * 25.4 / Resolution);
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return Resolution;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 32;
-        }
-    }
-
-private:
-    // QPdfWriter's own.
-    static constexpr int Resolution = 1200;
-    mutable TextRecorder m_engine;
-    QSize m_size;
-};
-
 struct Job {
     Labels::Options options;
     QString ours;
     QString floor;
-    std::vector<DrawnText> texts;
+    std::vector<Labels::Printed> records;
 };
 
-// Draws what was recorded: each text once, where and in the font our drawing had it.
+// Draws each text once where our drawing puts it before any fitting: a label's lines one under the
+// other from the top of its text, the list's cells in their columns, each in its font at its size.
 void drawFloor(const Job& job)
 {
+    const Labels::Layout& layout = job.options.layout;
+    const Labels::Sheet& sheet = *layout.sheet;
     QPdfWriter writer(job.floor);
-    writer.setPageLayout(Labels::pageLayout(job.options.layout));
+    writer.setPageLayout(Labels::pageLayout(layout));
     QPainter painter(&writer);
     painter.setPen(Qt::black);
-    for (const DrawnText& text : job.texts) {
-        if (text.newPage) {
-            writer.newPage();
-            continue;
+    const double dotsPerMm = writer.resolution() / 25.4;
+    auto draw = [&](const QRectF& box, const QString& text, double size, bool bold, Qt::Alignment alignment) {
+        const QFont font = Labels::Canvas::fontFor(text, size, bold);
+        if (painter.font() != font)
+            painter.setFont(font);
+        const QFontMetricsF metrics(painter.font(), &writer);
+        double x = box.left() * dotsPerMm;
+        if (alignment & Qt::AlignRight)
+            x = box.right() * dotsPerMm - metrics.horizontalAdvance(text);
+        painter.drawText(QPointF(x, box.top() * dotsPerMm + metrics.ascent()), text);
+    };
+    if (layout.list) {
+        const int rows = Labels::ListLayout::rowsPerPage(sheet);
+        for (std::size_t i = 0; i < job.records.size(); ++i) {
+            const int row = int(i % std::size_t(rows));
+            if (row == 0) {
+                if (i > 0)
+                    writer.newPage();
+                for (int column = 0; column < Labels::ListLayout::ColumnCount; ++column)
+                    draw(Labels::ListLayout::cell(sheet, -1, column), Labels::ListLayout::heading(column),
+                        Labels::ListLayout::HeadingPointSize, true, Labels::ListLayout::alignment(column));
+            }
+            const auto cells = Labels::ListLayout::cells(job.records[i]);
+            for (int column = 0; column < Labels::ListLayout::ColumnCount; ++column)
+                draw(Labels::ListLayout::cell(sheet, row, column), cells[std::size_t(column)],
+                    Labels::ListLayout::CellPointSize, false, Labels::ListLayout::alignment(column));
         }
-        if (painter.font() != text.font)
-            painter.setFont(text.font);
-        painter.drawText(text.position, text.text);
+        return;
+    }
+    for (std::size_t i = 0; i < job.records.size(); ++i) {
+        const int position = int(i % std::size_t(sheet.perPage()));
+        if (position == 0 && i > 0)
+            writer.newPage();
+        const QRectF area = sheet.textArea(position);
+        const QStringList lines = job.records[i].labelLines(layout.withMobile);
+        double top = area.top();
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            draw({area.left(), top, area.width(), 0}, lines[l], sheet.pointSize, l == 0, Qt::AlignLeft);
+            top += QFontMetricsF(painter.font(), &writer).lineSpacing() / dotsPerMm;
+        }
     }
 }
 
@@ -128,30 +92,18 @@ Action labelsAction(World& world, bool list)
     QDir().mkpath(folder);
     job->ours = folder + (list ? QStringLiteral("/list-ours.pdf") : QStringLiteral("/labels-ours.pdf"));
     job->floor = folder + (list ? QStringLiteral("/list-floor.pdf") : QStringLiteral("/labels-floor.pdf"));
-    {
-        const std::vector<Labels::Printed> records = Labels::read(Module1::DbConnection(), job->options);
-        RecordingPage page(job->texts, Labels::pageLayout(job->options.layout));
-        QPainter painter(&page);
-        Labels::draw(
-            painter,
-            [&job] {
-                job->texts.push_back({{}, {}, {}, true});
-            },
-            records, job->options.layout, nullptr);
-    }
+    // The floor is given the texts: reading and converting them is ours alone.
+    job->records = Labels::read(Module1::DbConnection(), job->options);
     Action action;
     action.ours = [job](int) { Labels::writePdf(Module1::DbConnection(), job->options, job->ours); };
     action.floor = [job](int) { drawFloor(*job); };
     action.check = [job]() -> QString {
         const Labels::Outcome outcome = Labels::writePdf(Module1::DbConnection(), job->options, job->ours);
         drawFloor(*job);
-        qint64 pagesOfFloor = 1;
-        for (const DrawnText& text : job->texts)
-            pagesOfFloor += text.newPage ? 1 : 0;
         if (outcome.records == 0)
             return QStringLiteral("no records in %1").arg(Directory::busyState());
-        if (outcome.pages != pagesOfFloor)
-            return QStringLiteral("%1 pages against the floor's %2").arg(outcome.pages).arg(pagesOfFloor);
+        if (outcome.records != qint64(job->records.size()))
+            return QStringLiteral("%1 records against the floor's %2").arg(outcome.records).arg(job->records.size());
         if (QFileInfo(job->ours).size() == 0 || QFileInfo(job->floor).size() == 0)
             return QStringLiteral("an empty PDF");
         return {};

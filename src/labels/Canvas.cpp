@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -42,57 +43,105 @@ QFont Canvas::fontFor(const QString& text, double pointSize, bool bold)
     return printFont(hasDevanagari(text), pointSize, bold);
 }
 
+const Canvas::Face& Canvas::face(const QString& text, double pointSize, bool bold) const
+{
+    const bool devanagari = hasDevanagari(text);
+    const auto key = std::make_tuple(devanagari, qRound(pointSize / SizeStep), bold);
+    auto found = m_faces.find(key);
+    if (found == m_faces.end()) {
+        Face made;
+        made.font = QFont(printFont(devanagari, pointSize, bold), m_painter.device());
+        const QFontMetricsF metrics(made.font, m_painter.device());
+        made.ascent = metrics.ascent();
+        made.lineSpacing = metrics.lineSpacing();
+        found = m_faces.emplace(key, std::move(made)).first;
+    }
+    return found->second;
+}
+
 double Canvas::lineHeight(const QString& text, double pointSize, bool bold) const
 {
-    return QFontMetricsF(fontFor(text, pointSize, bold), m_painter.device()).lineSpacing() / m_dotsPerMm;
+    return face(text, pointSize, bold).lineSpacing / m_dotsPerMm;
+}
+
+std::shared_ptr<const Canvas::Shaped> Canvas::shape(const QString& text, double pointSize, bool bold) const
+{
+    constexpr qsizetype KeptTexts = 4096;
+    QString key = text;
+    key += QChar(char16_t(qRound(pointSize / SizeStep)));
+    key += bold ? u'b' : u'r';
+    if (const auto kept = m_shaped.constFind(key); kept != m_shaped.cend())
+        return *kept;
+    QTextLayout layout(text, face(text, pointSize, bold).font, m_painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    auto shaped = std::make_shared<Shaped>();
+    if (line.isValid()) {
+        shaped->width = line.naturalTextWidth();
+        shaped->ascent = line.ascent();
+        shaped->runs = layout.glyphRuns();
+    }
+    if (m_shaped.size() >= KeptTexts)
+        m_shaped.clear();
+    m_shaped.insert(key, shaped);
+    return shaped;
+}
+
+std::pair<FittedLine, std::shared_ptr<const Canvas::Shaped>> Canvas::fitShaped(
+    const QString& text, double width, double pointSize, bool bold, double legible) const
+{
+    FittedLine fitted{text, pointSize};
+    const double room = dots(width);
+    std::shared_ptr<const Shaped> shaped = shape(text, pointSize, bold);
+    if (shaped->width <= room)
+        return {fitted, std::move(shaped)};
+    fitted.shrunk = true;
+    // Widths grow with the size: start near the size that fits, then step down to it.
+    double size = std::max(legible, std::floor(pointSize * room / shaped->width / SizeStep) * SizeStep);
+    shaped = shape(text, size, bold);
+    while (shaped->width > room && size > legible) {
+        size = std::max(legible, size - SizeStep);
+        shaped = shape(text, size, bold);
+    }
+    fitted.pointSize = size;
+    if (shaped->width > room) {
+        const QFontMetricsF metrics(face(text, size, bold).font, m_painter.device());
+        fitted.text = metrics.elidedText(text, Qt::ElideRight, room);
+        fitted.cut = true;
+        shaped = shape(fitted.text, size, bold);
+        // An ellipsis needs room too: with none, nothing is drawn.
+        if (shaped->width > room)
+            fitted.text.clear();
+    }
+    return {fitted, std::move(shaped)};
 }
 
 FittedLine Canvas::fit(const QString& text, double width, double pointSize, bool bold, double legible) const
 {
-    FittedLine fitted{text, pointSize};
-    const double room = dots(width);
-    auto advance = [&](double size) {
-        return QFontMetricsF(fontFor(text, size, bold), m_painter.device()).horizontalAdvance(text);
-    };
-    double wide = advance(pointSize);
-    if (wide <= room)
-        return fitted;
-    fitted.shrunk = true;
-    // Widths grow with the size: start near the size that fits, then step down to it.
-    double size = std::max(legible, std::floor(pointSize * room / wide / SizeStep) * SizeStep);
-    wide = advance(size);
-    while (wide > room && size > legible) {
-        size = std::max(legible, size - SizeStep);
-        wide = advance(size);
-    }
-    fitted.pointSize = size;
-    if (wide > room) {
-        const QFontMetricsF metrics(fontFor(text, size, bold), m_painter.device());
-        fitted.text = metrics.elidedText(text, Qt::ElideRight, room);
-        fitted.cut = true;
-        // An ellipsis needs room too: with none, nothing is drawn.
-        if (metrics.horizontalAdvance(fitted.text) > room)
-            fitted.text.clear();
-    }
-    return fitted;
+    return fitShaped(text, width, pointSize, bold, legible).first;
 }
 
 FittedLine Canvas::drawLine(
     const QRectF& box, const QString& text, double pointSize, bool bold, Qt::Alignment alignment)
 {
-    FittedLine fitted = fit(text, box.width(), pointSize, bold, LegiblePointSize);
+    auto [fitted, shaped] = fitShaped(text, box.width(), pointSize, bold, LegiblePointSize);
     if (fitted.text.isEmpty())
         return fitted;
-    const QFont font = fontFor(fitted.text, fitted.pointSize, bold);
-    const QFontMetricsF metrics(font, m_painter.device());
     double x = dots(box.left());
     if (alignment & Qt::AlignRight)
-        x = dots(box.right()) - metrics.horizontalAdvance(fitted.text);
+        x = dots(box.right()) - shaped->width;
     else if (alignment & Qt::AlignHCenter)
-        x = dots(box.center().x()) - metrics.horizontalAdvance(fitted.text) / 2;
-    m_painter.setFont(font);
+        x = dots(box.center().x()) - shaped->width / 2;
+    // The line's top at the box's top: the font's baseline an ascent below, the glyphs' origin
+    // the line's own ascent above that.
+    const QPointF origin(x, dots(box.top()) + face(fitted.text, fitted.pointSize, bold).ascent - shaped->ascent);
     m_painter.setPen(m_marks && hasDevanagari(fitted.text) ? m_marks->mark(fitted.text) : QColor(Qt::black));
-    m_painter.drawText(QPointF(x, dots(box.top()) + metrics.ascent()), fitted.text);
+    for (const QGlyphRun& run : shaped->runs)
+        m_painter.drawGlyphRun(origin, run);
     return fitted;
 }
 

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QList>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -42,9 +51,29 @@ public:
     std::vector<FittedLine> drawBlock(const QRectF& box, QStringList lines, double pointSize, bool firstBold);
 
 private:
+    // A font in the device's measure.
+    struct Face {
+        QFont font;
+        double ascent = 0;
+        double lineSpacing = 0;
+    };
+    // A text shaped once: its glyphs, ready to be drawn again wherever it recurs.
+    struct Shaped {
+        QList<QGlyphRun> runs;
+        double width = 0;
+        double ascent = 0; // of the line, over every font in it
+    };
+    const Face& face(const QString& text, double pointSize, bool bold) const;
+    std::shared_ptr<const Shaped> shape(const QString& text, double pointSize, bool bold) const;
+    std::pair<FittedLine, std::shared_ptr<const Shaped>> fitShaped(
+        const QString& text, double width, double pointSize, bool bold, double legible) const;
+
     QPainter& m_painter;
     TextMarks* m_marks;
     double m_dotsPerMm;
+    mutable std::map<std::tuple<bool, int, bool>, Face> m_faces;
+    // Cities, states and PINs recur from label to label: their glyphs are kept, up to a bound.
+    mutable QHash<QString, std::shared_ptr<const Shaped>> m_shaped;
 };
 
 } // namespace Labels

@@ -6,7 +6,7 @@
 #include "hindi/RecordScript.h"
 
 #include <QPagedPaintDevice>
-#include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentMap>
 
 namespace Labels {
 
@@ -32,9 +32,11 @@ Printed printed(const SelectedRecord& record)
     p.devanagari = script != hindi::Script::Latin;
     p.salutation = text(record.salutation);
     p.name = text(record.name);
-    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
-    for (const QString& line : text(record.address).split(lineBreaks, Qt::SkipEmptyParts))
-        p.addressLines.append(line);
+    for (QStringView line : QStringView(text(record.address)).tokenize(u'\n')) {
+        // Lines ended with CR LF, and those of spaces alone, count as the text they hold.
+        if (const QStringView kept = line.trimmed(); !kept.isEmpty())
+            p.addressLines.append(kept.toString());
+    }
     p.city = text(record.city);
     p.district = text(record.district);
     p.state = text(record.state);
@@ -74,14 +76,27 @@ std::vector<Printed> read(Connection& connection, const Options& options, const 
     records.reserve(std::size_t(total));
     if (progress && !progress({Step::Reading, 0, total}))
         throw Cancelled{};
+    // Each chunk is converted on every core while the next one is read.
+    std::vector<SelectedRecord> held;
+    QFuture<Printed> converting;
+    auto collect = [&] {
+        if (!converting.isValid())
+            return;
+        for (Printed& record : converting.results())
+            records.push_back(std::move(record));
+        converting = {};
+    };
     for (;;) {
         const std::vector<SelectedRecord>& chunk = reader.next();
+        collect();
         if (chunk.empty())
             break;
-        for (const SelectedRecord& record : chunk)
-            records.push_back(printed(record));
-        if (progress && !progress({Step::Reading, qint64(records.size()), total}))
+        held = chunk;
+        converting = QtConcurrent::mapped(held, [](const SelectedRecord& record) { return printed(record); });
+        if (progress && !progress({Step::Reading, qint64(records.size()), total})) {
+            converting.waitForFinished();
             throw Cancelled{};
+        }
     }
     sort(records, options.sort);
     return records;

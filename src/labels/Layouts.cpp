@@ -32,8 +32,6 @@ namespace {
 
 constexpr double Margin = 12.0;
 constexpr double TitleSize = 13.0;
-constexpr double HeadingSize = 9.0;
-constexpr double CellSize = 9.0;
 constexpr double HeaderHeight = 18.0; // the title, the selection and the column headings
 constexpr double FooterHeight = 8.0;
 constexpr double RowHeight = 5.6;
@@ -45,7 +43,7 @@ struct Column {
     Qt::Alignment alignment;
 };
 
-constexpr std::array<Column, 8> Columns = {{
+constexpr std::array<Column, ListLayout::ColumnCount> Columns = {{
     {"No.", 0.05, Qt::AlignRight},
     {"Name", 0.18, Qt::AlignLeft},
     {"Address", 0.29, Qt::AlignLeft},
@@ -74,8 +72,35 @@ int ListLayout::rowsPerPage(const Sheet& sheet)
     return std::max(1, int((height - 2 * Margin - HeaderHeight - FooterHeight) / RowHeight));
 }
 
+QRectF ListLayout::cell(const Sheet& sheet, int row, int column)
+{
+    const double width = pageLayout(sheet).fullRect(QPageLayout::Millimeter).width() - 2 * Margin;
+    double x = Margin;
+    for (int c = 0; c < column; ++c)
+        x += Columns[std::size_t(c)].width * width;
+    const double top = Margin + HeaderHeight + row * RowHeight + 0.8;
+    return {x, top, Columns[std::size_t(column)].width * width - CellGap, RowHeight};
+}
+
+Qt::Alignment ListLayout::alignment(int column)
+{
+    return Columns[std::size_t(column)].alignment;
+}
+
+QString ListLayout::heading(int column)
+{
+    return QString::fromLatin1(Columns[std::size_t(column)].heading);
+}
+
+std::array<QString, ListLayout::ColumnCount> ListLayout::cells(const Printed& record)
+{
+    return {QString::number(record.serialNumber), record.nameLine(), record.addressText(), record.cityLine(),
+        record.state, record.pin, record.phone, record.mobile};
+}
+
 ListLayout::ListLayout(Canvas& canvas, const Sheet& sheet, const QString& selection, qint64 total, NewPage newPage)
     : m_canvas(canvas)
+    , m_sheet(sheet)
     , m_pageSize(pageLayout(sheet).fullRect(QPageLayout::Millimeter).size())
     , m_selection(selection)
     , m_total(total)
@@ -92,24 +117,19 @@ void ListLayout::drawPageFrame()
     const QDate today = QDate::currentDate();
     m_canvas.drawLine({Margin, Margin, width * 0.6, 7}, QStringLiteral("Address list"), TitleSize, true);
     m_canvas.drawLine({Margin + width * 0.6, Margin, width * 0.4, 7},
-        QLocale(QLocale::English).toString(today, QStringLiteral("d MMMM yyyy")), HeadingSize, false, Qt::AlignRight);
+        QLocale(QLocale::English).toString(today, QStringLiteral("d MMMM yyyy")), HeadingPointSize, false,
+        Qt::AlignRight);
     m_canvas.drawLine({Margin, Margin + 6.5, width, 5},
         QStringLiteral("%1: %2 %3").arg(m_selection, thousands(m_total), m_total == 1 ? "record" : "records"),
-        HeadingSize);
-    double x = Margin;
-    const double top = Margin + HeaderHeight - RowHeight;
-    for (const Column& column : Columns) {
-        const double w = column.width * width;
-        m_canvas.drawLine({x, top + 0.8, w - CellGap, RowHeight}, QString::fromLatin1(column.heading), HeadingSize,
-            true, column.alignment);
-        x += w;
-    }
+        HeadingPointSize);
+    for (int column = 0; column < ColumnCount; ++column)
+        m_canvas.drawLine(cell(m_sheet, -1, column), heading(column), HeadingPointSize, true, alignment(column));
     QPainter& painter = m_canvas.painter();
     painter.setPen(QPen(Qt::black, m_canvas.dots(0.25)));
     const double rule = m_canvas.dots(Margin + HeaderHeight);
     painter.drawLine(QPointF(m_canvas.dots(Margin), rule), QPointF(m_canvas.dots(Margin + width), rule));
     m_canvas.drawLine({Margin, m_pageSize.height() - Margin - FooterHeight + 3, width, 5},
-        QStringLiteral("Page %1 of %2").arg(m_page).arg(m_pageCount), HeadingSize, false, Qt::AlignHCenter);
+        QStringLiteral("Page %1 of %2").arg(m_page).arg(m_pageCount), HeadingPointSize, false, Qt::AlignHCenter);
 }
 
 void ListLayout::add(const Printed& record)
@@ -120,16 +140,11 @@ void ListLayout::add(const Printed& record)
         m_row = 0;
         drawPageFrame();
     }
-    const double width = m_pageSize.width() - 2 * Margin;
-    const double top = Margin + HeaderHeight + m_row * RowHeight + 0.8;
-    const std::array<QString, 8> cells = {QString::number(record.serialNumber), record.nameLine(), record.addressText(),
-        record.cityLine(), record.state, record.pin, record.phone, record.mobile};
-    double x = Margin;
-    for (std::size_t i = 0; i < Columns.size(); ++i) {
-        const double w = Columns[i].width * width;
-        if (!cells[i].isEmpty())
-            m_canvas.drawLine({x, top, w - CellGap, RowHeight}, cells[i], CellSize, false, Columns[i].alignment);
-        x += w;
+    const std::array<QString, ColumnCount> texts = cells(record);
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (!texts[std::size_t(column)].isEmpty())
+            m_canvas.drawLine(
+                cell(m_sheet, m_row, column), texts[std::size_t(column)], CellPointSize, false, alignment(column));
     }
     ++m_row;
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <array>
+
 #include <functional>
 
 namespace Labels {
@@ -42,6 +44,16 @@ public:
     // How many records a page holds.
     static int rowsPerPage(const Sheet& sheet);
 
+    static constexpr int ColumnCount = 8;
+    static constexpr double CellPointSize = 9.0;
+    static constexpr double HeadingPointSize = 9.0;
+    // Where a cell's text goes, in millimetres: row 0 the first record's, -1 the headings'.
+    static QRectF cell(const Sheet& sheet, int row, int column);
+    static Qt::Alignment alignment(int column);
+    static QString heading(int column);
+    // A record's texts, a column each.
+    static std::array<QString, ColumnCount> cells(const Printed& record);
+
     ListLayout(Canvas& canvas, const Sheet& sheet, const QString& selection, qint64 total, NewPage newPage);
 
     void add(const Printed& record);
@@ -52,6 +64,7 @@ private:
     void drawPageFrame();
 
     Canvas& m_canvas;
+    const Sheet& m_sheet;
     QSizeF m_pageSize;
     QString m_selection;
     qint64 m_total;

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QRgba64>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <map>
@@ -77,6 +78,12 @@ QByteArray markedContent(QByteArrayView content, const std::vector<QString>& mar
     }
     return result;
 }
+
+// An object as it is to be written: null bytes to copy it as it came.
+struct Rewritten {
+    QByteArray bytes;
+    const char* error = nullptr;
+};
 
 qsizetype numberAfter(QByteArrayView text, QByteArrayView key, qsizetype from = 0)
 {
@@ -162,30 +169,20 @@ void TextMarks::rewrite(const char* pdf, qint64 size, QIODevice& out) const
     for (std::size_t page = 0; page < contents.size(); ++page)
         pageOfContent.emplace(contents[page], page);
 
-    QByteArray written = file.first(objectAt.begin()->first).toByteArray();
-    out.write(written);
-    qint64 offset = written.size();
-    std::map<int, qint64> newOffsets;
-    for (const auto& [number, body] : objects) {
-        newOffsets[number] = offset;
-        const auto page = pageOfContent.find(number);
-        if (page == pageOfContent.end() || page->second >= m_pages.size() || m_pages[page->second].empty()) {
-            out.write(body.data(), body.size());
-            offset += body.size();
-            continue;
-        }
+    // A page's contents rewritten: its stream inflated, marked and deflated again.
+    auto rewritten = [&](int number, QByteArrayView body, const std::vector<QString>& marks) -> Rewritten {
         const qsizetype streamAt = body.indexOf("stream\n");
-        const qsizetype lengthRef = numberAfter(body.first(streamAt), "/Length");
-        if (streamAt < 0 || lengthRef < 0 || body.indexOf("/FlateDecode") < 0)
-            malformed("page contents that are no compressed stream");
+        const qsizetype lengthRef = streamAt < 0 ? -1 : numberAfter(body.first(streamAt), "/Length");
+        if (lengthRef < 0 || body.indexOf("/FlateDecode") < 0)
+            return {{}, "page contents that are no compressed stream"};
         const auto lengthObject = objects.find(int(lengthRef));
         const qsizetype length = lengthObject == objects.end() ? -1 : numberAfter(lengthObject->second, "obj");
         const qsizetype dataAt = streamAt + 7;
         if (length < 0 || dataAt + length > body.size())
-            malformed("a stream's length");
+            return {{}, "a stream's length"};
         // qUncompress wants the size ahead; a guess that is too small is grown.
         QByteArray compressed(4, '\0');
-        const quint32 guess = quint32(std::min<qsizetype>(length * 8, 1 << 30));
+        const quint32 guess = quint32(std::min<qsizetype>(length * 16, 1 << 30));
         compressed[0] = char(guess >> 24);
         compressed[1] = char(guess >> 16);
         compressed[2] = char(guess >> 8);
@@ -193,13 +190,45 @@ void TextMarks::rewrite(const char* pdf, qint64 size, QIODevice& out) const
         compressed.append(body.sliced(dataAt, length));
         const QByteArray content = qUncompress(compressed);
         if (content.isEmpty())
-            malformed("page contents that do not inflate");
-        const QByteArray stream = qCompress(markedContent(content, m_pages[page->second]), 6).sliced(4);
-        const QByteArray object = QByteArray::number(number) + " 0 obj\n<<\n/Length "
-            + QByteArray::number(stream.size()) + "\n/Filter /FlateDecode\n>>\nstream\n" + stream
-            + "\nendstream\nendobj\n";
-        out.write(object);
-        offset += object.size();
+            return {{}, "page contents that do not inflate"};
+        // The fastest compression: the words add little, and Qt has compressed the page once already.
+        const QByteArray stream = qCompress(markedContent(content, marks), 1).sliced(4);
+        return {QByteArray::number(number) + " 0 obj\n<<\n/Length " + QByteArray::number(stream.size())
+                + "\n/Filter /FlateDecode\n>>\nstream\n" + stream + "\nendstream\nendobj\n",
+            nullptr};
+    };
+
+    QByteArray written = file.first(objectAt.begin()->first).toByteArray();
+    out.write(written);
+    qint64 offset = written.size();
+    std::map<int, qint64> newOffsets;
+    // The pages are rewritten on every core, a batch at a time, and written in their order.
+    constexpr std::size_t Batch = 64;
+    std::vector<std::pair<int, QByteArrayView>> all(objects.begin(), objects.end());
+    for (std::size_t first = 0; first < all.size(); first += Batch) {
+        std::vector<std::size_t> batch;
+        for (std::size_t i = first; i < std::min(all.size(), first + Batch); ++i)
+            batch.push_back(i);
+        const std::vector<Rewritten> done
+            = QtConcurrent::blockingMapped<std::vector<Rewritten>>(batch, [&](std::size_t i) -> Rewritten {
+                  const auto page = pageOfContent.find(all[i].first);
+                  if (page == pageOfContent.end() || page->second >= m_pages.size() || m_pages[page->second].empty())
+                      return {{}, nullptr};
+                  return rewritten(all[i].first, all[i].second, m_pages[page->second]);
+              });
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            const auto& [number, body] = all[batch[k]];
+            if (done[k].error)
+                malformed(done[k].error);
+            newOffsets[number] = offset;
+            if (done[k].bytes.isNull()) {
+                out.write(body.data(), body.size());
+                offset += body.size();
+            } else {
+                out.write(done[k].bytes);
+                offset += done[k].bytes.size();
+            }
+        }
     }
 
     // The table anew, then the trailer as it was.
