@@ -17,6 +17,8 @@ namespace Labels {
 namespace {
 
 constexpr double SizeStep = 0.25;
+// How many shaped texts are kept for drawing again.
+constexpr qsizetype KeptTexts = 4096;
 
 bool hasDevanagari(const QString& text)
 {
@@ -59,17 +61,66 @@ const Canvas::Face& Canvas::face(const QString& text, double pointSize, bool bol
     return found->second;
 }
 
+// Shaping joins letters and puts signs over and under them: a text is never wider than its
+// characters' own advances side by side, which is known without shaping it. The margin covers
+// kerning and the short i's forms.
+double Canvas::widthAtMost(const Face& face, const QString& text) const
+{
+    constexpr double Margin = 1.1;
+    double width = 0;
+    for (QChar c : text) {
+        if (c.isSurrogate())
+            return -1;
+        auto found = face.advances.constFind(c.unicode());
+        if (found == face.advances.cend())
+            found
+                = face.advances.insert(c.unicode(), QFontMetricsF(face.font, m_painter.device()).horizontalAdvance(c));
+        width += *found;
+    }
+    return width * Margin;
+}
+
+void Canvas::setFace(const Face& face)
+{
+    if (m_face != &face) {
+        m_painter.setFont(face.font);
+        m_face = &face;
+    }
+}
+
+void Canvas::setColour(const QColor& colour)
+{
+    if (m_colour != colour || !m_colour.isValid()) {
+        m_painter.setPen(colour);
+        m_colour = colour;
+    }
+}
+
 double Canvas::lineHeight(const QString& text, double pointSize, bool bold) const
 {
     return face(text, pointSize, bold).lineSpacing / m_dotsPerMm;
 }
 
-std::shared_ptr<const Canvas::Shaped> Canvas::shape(const QString& text, double pointSize, bool bold) const
+QString Canvas::shapeKey(const QString& text, double pointSize, bool bold)
 {
-    constexpr qsizetype KeptTexts = 4096;
     QString key = text;
     key += QChar(char16_t(qRound(pointSize / SizeStep)));
     key += bold ? u'b' : u'r';
+    return key;
+}
+
+bool Canvas::seenBefore(const QString& text, double pointSize, bool bold) const
+{
+    if (m_seen.size() >= KeptTexts * 4)
+        m_seen.clear();
+    qsizetype before = m_seen.size();
+    m_seen.insert(shapeKey(text, pointSize, bold));
+    return m_seen.size() == before;
+}
+
+std::shared_ptr<const Canvas::Shaped> Canvas::shape(const QString& text, double pointSize, bool bold) const
+{
+    const QString key = shapeKey(text, pointSize, bold);
     if (const auto kept = m_shaped.constFind(key); kept != m_shaped.cend())
         return *kept;
     QTextLayout layout(text, face(text, pointSize, bold).font, m_painter.device());
@@ -128,6 +179,19 @@ FittedLine Canvas::fit(const QString& text, double width, double pointSize, bool
 FittedLine Canvas::drawLine(
     const QRectF& box, const QString& text, double pointSize, bool bold, Qt::Alignment alignment)
 {
+    const QColor colour = m_marks && hasDevanagari(text) ? m_marks->mark(text) : QColor(Qt::black);
+    // Most texts fit with room to spare and are met once: drawn as they are, each is shaped once,
+    // by the painter. One met again has its glyphs kept from then on.
+    const Face& nominal = face(text, pointSize, bold);
+    if (alignment == Qt::AlignLeft && !m_shaped.contains(shapeKey(text, pointSize, bold))) {
+        const double most = widthAtMost(nominal, text);
+        if (most >= 0 && most <= dots(box.width()) && !seenBefore(text, pointSize, bold)) {
+            setFace(nominal);
+            setColour(colour);
+            m_painter.drawText(QPointF(dots(box.left()), dots(box.top()) + nominal.ascent), text);
+            return {text, pointSize};
+        }
+    }
     auto [fitted, shaped] = fitShaped(text, box.width(), pointSize, bold, LegiblePointSize);
     if (fitted.text.isEmpty())
         return fitted;
@@ -139,7 +203,11 @@ FittedLine Canvas::drawLine(
     // The line's top at the box's top: the font's baseline an ascent below, the glyphs' origin
     // the line's own ascent above that.
     const QPointF origin(x, dots(box.top()) + face(fitted.text, fitted.pointSize, bold).ascent - shaped->ascent);
-    m_painter.setPen(m_marks && hasDevanagari(fitted.text) ? m_marks->mark(fitted.text) : QColor(Qt::black));
+    // A marked text cut short still carries the words it shows.
+    if (m_marks && fitted.text != text && hasDevanagari(fitted.text))
+        setColour(m_marks->mark(fitted.text));
+    else
+        setColour(colour);
     for (const QGlyphRun& run : shaped->runs)
         m_painter.drawGlyphRun(origin, run);
     return fitted;

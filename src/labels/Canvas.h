@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
 #include <QList>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +58,8 @@ private:
         QFont font;
         double ascent = 0;
         double lineSpacing = 0;
+        // Each character's own advance, the first time it is met.
+        mutable QHash<char16_t, double> advances;
     };
     // A text shaped once: its glyphs, ready to be drawn again wherever it recurs.
     struct Shaped {
@@ -64,6 +68,13 @@ private:
         double ascent = 0; // of the line, over every font in it
     };
     const Face& face(const QString& text, double pointSize, bool bold) const;
+    static QString shapeKey(const QString& text, double pointSize, bool bold);
+    // Whether the text was met before at that size; it is then met.
+    bool seenBefore(const QString& text, double pointSize, bool bold) const;
+    // A width the shaped text does not exceed; negative when none is known.
+    double widthAtMost(const Face& face, const QString& text) const;
+    void setFace(const Face& face);
+    void setColour(const QColor& colour);
     std::shared_ptr<const Shaped> shape(const QString& text, double pointSize, bool bold) const;
     std::pair<FittedLine, std::shared_ptr<const Shaped>> fitShaped(
         const QString& text, double width, double pointSize, bool bold, double legible) const;
@@ -72,8 +83,11 @@ private:
     TextMarks* m_marks;
     double m_dotsPerMm;
     mutable std::map<std::tuple<bool, int, bool>, Face> m_faces;
+    const Face* m_face = nullptr; // the painter's font
+    QColor m_colour; // the painter's pen
     // Cities, states and PINs recur from label to label: their glyphs are kept, up to a bound.
     mutable QHash<QString, std::shared_ptr<const Shaped>> m_shaped;
+    mutable QSet<QString> m_seen;
 };
 
 } // namespace Labels
