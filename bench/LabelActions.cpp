@@ -73,10 +73,9 @@ void drawFloor(const Job& job)
         if (position == 0 && i > 0)
             writer.newPage();
         const QRectF area = sheet.textArea(position);
-        const QStringList lines = job.records[i].labelLines(layout.withMobile);
         double top = area.top();
-        for (qsizetype l = 0; l < lines.size(); ++l) {
-            draw({area.left(), top, area.width(), 0}, lines[l], sheet.pointSize, l == 0, Qt::AlignLeft);
+        for (const Labels::LabelLine& line : job.records[i].labelLines(layout.withMobile)) {
+            draw({area.left(), top, area.width(), 0}, line.text, sheet.pointSize, line.bold, Qt::AlignLeft);
             top += QFontMetricsF(painter.font(), &writer).lineSpacing() / dotsPerMm;
         }
     }

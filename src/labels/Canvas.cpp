@@ -109,20 +109,22 @@ QString Canvas::shapeKey(const QString& text, double pointSize, bool bold)
     return key;
 }
 
-bool Canvas::seenBefore(const QString& text, double pointSize, bool bold) const
+bool Canvas::seenBefore(const QString& key) const
 {
     if (m_seen.size() >= KeptTexts * 4)
         m_seen.clear();
-    qsizetype before = m_seen.size();
-    m_seen.insert(shapeKey(text, pointSize, bold));
+    const qsizetype before = m_seen.size();
+    m_seen.insert(key);
     return m_seen.size() == before;
 }
 
-std::shared_ptr<const Canvas::Shaped> Canvas::shape(const QString& text, double pointSize, bool bold) const
+std::shared_ptr<const Canvas::Shaped> Canvas::shape(const QString& text, double pointSize, bool bold, bool keep) const
 {
-    const QString key = shapeKey(text, pointSize, bold);
-    if (const auto kept = m_shaped.constFind(key); kept != m_shaped.cend())
-        return *kept;
+    const QString key = keep ? shapeKey(text, pointSize, bold) : QString();
+    if (keep) {
+        if (const auto kept = m_shaped.constFind(key); kept != m_shaped.cend())
+            return *kept;
+    }
     QTextLayout layout(text, face(text, pointSize, bold).font, m_painter.device());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -136,34 +138,36 @@ std::shared_ptr<const Canvas::Shaped> Canvas::shape(const QString& text, double 
         shaped->ascent = line.ascent();
         shaped->runs = layout.glyphRuns();
     }
-    if (m_shaped.size() >= KeptTexts)
-        m_shaped.clear();
-    m_shaped.insert(key, shaped);
+    if (keep) {
+        if (m_shaped.size() >= KeptTexts)
+            m_shaped.clear();
+        m_shaped.insert(key, shaped);
+    }
     return shaped;
 }
 
 std::pair<FittedLine, std::shared_ptr<const Canvas::Shaped>> Canvas::fitShaped(
-    const QString& text, double width, double pointSize, bool bold, double legible) const
+    const QString& text, double width, double pointSize, bool bold, double legible, bool keep) const
 {
     FittedLine fitted{text, pointSize};
     const double room = dots(width);
-    std::shared_ptr<const Shaped> shaped = shape(text, pointSize, bold);
+    std::shared_ptr<const Shaped> shaped = shape(text, pointSize, bold, keep);
     if (shaped->width <= room)
         return {fitted, std::move(shaped)};
     fitted.shrunk = true;
     // Widths grow with the size: start near the size that fits, then step down to it.
     double size = std::max(legible, std::floor(pointSize * room / shaped->width / SizeStep) * SizeStep);
-    shaped = shape(text, size, bold);
+    shaped = shape(text, size, bold, keep);
     while (shaped->width > room && size > legible) {
         size = std::max(legible, size - SizeStep);
-        shaped = shape(text, size, bold);
+        shaped = shape(text, size, bold, keep);
     }
     fitted.pointSize = size;
     if (shaped->width > room) {
         const QFontMetricsF metrics(face(text, size, bold).font, m_painter.device());
         fitted.text = metrics.elidedText(text, Qt::ElideRight, room);
         fitted.cut = true;
-        shaped = shape(fitted.text, size, bold);
+        shaped = shape(fitted.text, size, bold, keep);
         // An ellipsis needs room too: with none, nothing is drawn.
         if (shaped->width > room)
             fitted.text.clear();
@@ -173,26 +177,30 @@ std::pair<FittedLine, std::shared_ptr<const Canvas::Shaped>> Canvas::fitShaped(
 
 FittedLine Canvas::fit(const QString& text, double width, double pointSize, bool bold, double legible) const
 {
-    return fitShaped(text, width, pointSize, bold, legible).first;
+    return fitShaped(text, width, pointSize, bold, legible, false).first;
 }
 
 FittedLine Canvas::drawLine(
-    const QRectF& box, const QString& text, double pointSize, bool bold, Qt::Alignment alignment)
+    const QRectF& box, const QString& text, double pointSize, bool bold, Qt::Alignment alignment, Recurrence recurs)
 {
     const QColor colour = m_marks && hasDevanagari(text) ? m_marks->mark(text) : QColor(Qt::black);
-    // Most texts fit with room to spare and are met once: drawn as they are, each is shaped once,
-    // by the painter. One met again has its glyphs kept from then on.
+    // Most texts fit with room to spare: drawn as they are, each is shaped once, by the painter.
     const Face& nominal = face(text, pointSize, bold);
-    if (alignment == Qt::AlignLeft && !m_shaped.contains(shapeKey(text, pointSize, bold))) {
+    bool keep = recurs == Recurrence::Often;
+    if (recurs == Recurrence::Sometimes) {
+        const QString key = shapeKey(text, pointSize, bold);
+        keep = m_shaped.contains(key) || seenBefore(key);
+    }
+    if (alignment == Qt::AlignLeft && !keep) {
         const double most = widthAtMost(nominal, text);
-        if (most >= 0 && most <= dots(box.width()) && !seenBefore(text, pointSize, bold)) {
+        if (most >= 0 && most <= dots(box.width())) {
             setFace(nominal);
             setColour(colour);
             m_painter.drawText(QPointF(dots(box.left()), dots(box.top()) + nominal.ascent), text);
             return {text, pointSize};
         }
     }
-    auto [fitted, shaped] = fitShaped(text, box.width(), pointSize, bold, LegiblePointSize);
+    auto [fitted, shaped] = fitShaped(text, box.width(), pointSize, bold, LegiblePointSize, keep);
     if (fitted.text.isEmpty())
         return fitted;
     double x = dots(box.left());
@@ -213,23 +221,27 @@ FittedLine Canvas::drawLine(
     return fitted;
 }
 
-std::vector<FittedLine> Canvas::drawBlock(const QRectF& box, QStringList lines, double pointSize, bool firstBold)
+std::vector<FittedLine> Canvas::drawBlock(const QRectF& box, std::vector<LabelLine> lines, double pointSize)
 {
-    const QString sample = lines.join(u' ');
+    QString sample;
+    for (const LabelLine& line : lines)
+        sample += line.text;
     double size = pointSize;
-    while (size > LegiblePointSize && lines.size() * lineHeight(sample, size, false) > box.height())
+    while (size > LegiblePointSize && double(lines.size()) * lineHeight(sample, size, false) > box.height())
         size = std::max(LegiblePointSize, size - SizeStep);
     const double height = lineHeight(sample, size, false);
-    const auto room = std::max<qsizetype>(1, qsizetype(box.height() / height));
+    const auto room = std::max<std::size_t>(1, std::size_t(box.height() / height));
     // The lines below the name that do not fit go on the last one that does.
     while (lines.size() > room) {
-        const QString last = lines.takeLast();
-        lines.last() += QStringLiteral(", ") + last;
+        const QString last = lines.back().text;
+        lines.pop_back();
+        lines.back().text += QStringLiteral(", ") + last;
+        lines.back().recurs = Recurrence::Sometimes;
     }
     std::vector<FittedLine> drawn;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QRectF line(box.left(), box.top() + i * height, box.width(), height);
-        drawn.push_back(drawLine(line, lines[i], size, firstBold && i == 0));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QRectF line(box.left(), box.top() + double(i) * height, box.width(), height);
+        drawn.push_back(drawLine(line, lines[i].text, size, lines[i].bold, Qt::AlignLeft, lines[i].recurs));
     }
     return drawn;
 }

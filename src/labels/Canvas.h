@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "labels/Printed.h"
+
 #include <map>
 #include <memory>
 #include <tuple>
@@ -46,11 +48,13 @@ public:
     double lineHeight(const QString& text, double pointSize, bool bold) const;
     FittedLine fit(const QString& text, double width, double pointSize, bool bold, double legible) const;
     // Draws the line with its top at the box's top, fitted into the box's width.
+    // A text that comes again keeps its glyphs for the next time: one that comes often from the
+    // first time, one that comes now and then from the second.
     FittedLine drawLine(const QRectF& box, const QString& text, double pointSize, bool bold = false,
-        Qt::Alignment alignment = Qt::AlignLeft);
+        Qt::Alignment alignment = Qt::AlignLeft, Recurrence recurs = Recurrence::Sometimes);
     // Draws lines one under the other in the box, all in one size where the box has room for them
     // and smaller where not; lines beyond its height are joined to the last one that fits.
-    std::vector<FittedLine> drawBlock(const QRectF& box, QStringList lines, double pointSize, bool firstBold);
+    std::vector<FittedLine> drawBlock(const QRectF& box, std::vector<LabelLine> lines, double pointSize);
 
 private:
     // A font in the device's measure.
@@ -69,15 +73,15 @@ private:
     };
     const Face& face(const QString& text, double pointSize, bool bold) const;
     static QString shapeKey(const QString& text, double pointSize, bool bold);
-    // Whether the text was met before at that size; it is then met.
-    bool seenBefore(const QString& text, double pointSize, bool bold) const;
+    // Whether the text was met before; it is then met.
+    bool seenBefore(const QString& key) const;
     // A width the shaped text does not exceed; negative when none is known.
     double widthAtMost(const Face& face, const QString& text) const;
     void setFace(const Face& face);
     void setColour(const QColor& colour);
-    std::shared_ptr<const Shaped> shape(const QString& text, double pointSize, bool bold) const;
+    std::shared_ptr<const Shaped> shape(const QString& text, double pointSize, bool bold, bool keep) const;
     std::pair<FittedLine, std::shared_ptr<const Shaped>> fitShaped(
-        const QString& text, double width, double pointSize, bool bold, double legible) const;
+        const QString& text, double width, double pointSize, bool bold, double legible, bool keep) const;
 
     QPainter& m_painter;
     TextMarks* m_marks;

@@ -24,7 +24,7 @@ void LabelLayout::add(const Printed& record)
         ++m_pages;
         m_position = 0;
     }
-    m_canvas.drawBlock(m_sheet.textArea(m_position), record.labelLines(m_withMobile), m_sheet.pointSize, true);
+    m_canvas.drawBlock(m_sheet.textArea(m_position), record.labelLines(m_withMobile), m_sheet.pointSize);
     ++m_position;
 }
 
@@ -41,17 +41,18 @@ struct Column {
     const char* heading;
     double width; // a share of the page's width
     Qt::Alignment alignment;
+    Recurrence recurs = Recurrence::Sometimes;
 };
 
 constexpr std::array<Column, ListLayout::ColumnCount> Columns = {{
-    {"No.", 0.05, Qt::AlignRight},
+    {"No.", 0.05, Qt::AlignLeft, Recurrence::Never},
     {"Name", 0.18, Qt::AlignLeft},
     {"Address", 0.29, Qt::AlignLeft},
-    {"City", 0.11, Qt::AlignLeft},
-    {"State", 0.11, Qt::AlignLeft},
-    {"PIN", 0.06, Qt::AlignLeft},
-    {"Phone", 0.11, Qt::AlignLeft},
-    {"Mobile", 0.09, Qt::AlignLeft},
+    {"City", 0.11, Qt::AlignLeft, Recurrence::Often},
+    {"State", 0.11, Qt::AlignLeft, Recurrence::Often},
+    {"PIN", 0.06, Qt::AlignLeft, Recurrence::Often},
+    {"Phone", 0.11, Qt::AlignLeft, Recurrence::Never},
+    {"Mobile", 0.09, Qt::AlignLeft, Recurrence::Never},
 }};
 
 QString thousands(qint64 n)
@@ -85,6 +86,11 @@ QRectF ListLayout::cell(const Sheet& sheet, int row, int column)
 Qt::Alignment ListLayout::alignment(int column)
 {
     return Columns[std::size_t(column)].alignment;
+}
+
+Recurrence ListLayout::recurs(int column)
+{
+    return Columns[std::size_t(column)].recurs;
 }
 
 QString ListLayout::heading(int column)
@@ -143,8 +149,8 @@ void ListLayout::add(const Printed& record)
     const std::array<QString, ColumnCount> texts = cells(record);
     for (int column = 0; column < ColumnCount; ++column) {
         if (!texts[std::size_t(column)].isEmpty())
-            m_canvas.drawLine(
-                cell(m_sheet, m_row, column), texts[std::size_t(column)], CellPointSize, false, alignment(column));
+            m_canvas.drawLine(cell(m_sheet, m_row, column), texts[std::size_t(column)], CellPointSize, false,
+                alignment(column), recurs(column));
     }
     ++m_row;
 }

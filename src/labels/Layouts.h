@@ -50,6 +50,8 @@ public:
     // Where a cell's text goes, in millimetres: row 0 the first record's, -1 the headings'.
     static QRectF cell(const Sheet& sheet, int row, int column);
     static Qt::Alignment alignment(int column);
+    // Whether a column's texts recur from row to row (a city, a state, a PIN).
+    static Recurrence recurs(int column);
     static QString heading(int column);
     // A record's texts, a column each.
     static std::array<QString, ColumnCount> cells(const Printed& record);

@@ -34,14 +34,17 @@ QString Printed::addressText() const
     return addressLines.join(QStringLiteral(", "));
 }
 
-QStringList Printed::labelLines(bool withMobile) const
+std::vector<LabelLine> Printed::labelLines(bool withMobile) const
 {
-    QStringList lines{nameLine()};
-    lines += addressLines;
-    for (const QString& line : {cityLine(), stateLine(), withMobile ? mobileLine() : QString()}) {
+    std::vector<LabelLine> lines{{nameLine(), true}};
+    for (const QString& line : addressLines)
+        lines.push_back({line});
+    for (const QString& line : {cityLine(), stateLine()}) {
         if (!line.isEmpty())
-            lines.append(line);
+            lines.push_back({line, false, Recurrence::Often});
     }
+    if (withMobile && !mobile.isEmpty())
+        lines.push_back({mobileLine(), false, Recurrence::Never});
     return lines;
 }
 

@@ -3,7 +3,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace Labels {
+
+// How often a text comes again from label to label: a serial number never, a name or an address
+// now and then (a family shares its address), a city or a state often.
+enum class Recurrence { Never, Sometimes, Often };
+
+// A line of a label: the name's is bold.
+struct LabelLine {
+    QString text;
+    bool bold = false;
+    Recurrence recurs = Recurrence::Sometimes;
+};
 
 // A record's texts as a label or a list prints them: a Hindi record's (as hindi::recordScript
 // decides) in Unicode Devanagari, every text without the spaces stored around it, numbers as
@@ -32,7 +45,7 @@ struct Printed {
     // The address's lines as one text.
     QString addressText() const;
     // The lines of a label, the name first.
-    QStringList labelLines(bool withMobile) const;
+    std::vector<LabelLine> labelLines(bool withMobile) const;
 };
 
 } // namespace Labels
