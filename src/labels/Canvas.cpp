@@ -186,7 +186,7 @@ FittedLine Canvas::drawLine(
     const QColor colour = m_marks && hasDevanagari(text) ? m_marks->mark(text) : QColor(Qt::black);
     // Most texts fit with room to spare: drawn as they are, each is shaped once, by the painter.
     const Face& nominal = face(text, pointSize, bold);
-    bool keep = recurs == Recurrence::Often;
+    bool keep = false;
     if (recurs == Recurrence::Sometimes) {
         const QString key = shapeKey(text, pointSize, bold);
         keep = m_shaped.contains(key) || seenBefore(key);

@@ -48,8 +48,8 @@ public:
     double lineHeight(const QString& text, double pointSize, bool bold) const;
     FittedLine fit(const QString& text, double width, double pointSize, bool bold, double legible) const;
     // Draws the line with its top at the box's top, fitted into the box's width.
-    // A text that comes again keeps its glyphs for the next time: one that comes often from the
-    // first time, one that comes now and then from the second.
+    // A text met the second time keeps its glyphs for the times after: shaping it once costs
+    // less than drawing it shaped anew, but more than the painter's own drawing of a text met once.
     FittedLine drawLine(const QRectF& box, const QString& text, double pointSize, bool bold = false,
         Qt::Alignment alignment = Qt::AlignLeft, Recurrence recurs = Recurrence::Sometimes);
     // Draws lines one under the other in the box, all in one size where the box has room for them

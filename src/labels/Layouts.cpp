@@ -48,9 +48,9 @@ constexpr std::array<Column, ListLayout::ColumnCount> Columns = {{
     {"No.", 0.05, Qt::AlignLeft, Recurrence::Never},
     {"Name", 0.18, Qt::AlignLeft},
     {"Address", 0.29, Qt::AlignLeft},
-    {"City", 0.11, Qt::AlignLeft, Recurrence::Often},
-    {"State", 0.11, Qt::AlignLeft, Recurrence::Often},
-    {"PIN", 0.06, Qt::AlignLeft, Recurrence::Often},
+    {"City", 0.11, Qt::AlignLeft},
+    {"State", 0.11, Qt::AlignLeft},
+    {"PIN", 0.06, Qt::AlignLeft},
     {"Phone", 0.11, Qt::AlignLeft, Recurrence::Never},
     {"Mobile", 0.09, Qt::AlignLeft, Recurrence::Never},
 }};

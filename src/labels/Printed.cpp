@@ -41,7 +41,7 @@ std::vector<LabelLine> Printed::labelLines(bool withMobile) const
         lines.push_back({line});
     for (const QString& line : {cityLine(), stateLine()}) {
         if (!line.isEmpty())
-            lines.push_back({line, false, Recurrence::Often});
+            lines.push_back({line});
     }
     if (withMobile && !mobile.isEmpty())
         lines.push_back({mobileLine(), false, Recurrence::Never});

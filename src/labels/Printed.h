@@ -7,9 +7,9 @@
 
 namespace Labels {
 
-// How often a text comes again from label to label: a serial number never, a name or an address
-// now and then (a family shares its address), a city or a state often.
-enum class Recurrence { Never, Sometimes, Often };
+// Whether a text may come again from label to label: a serial number never, a name, an address
+// (a family shares one), a city or a state may.
+enum class Recurrence { Never, Sometimes };
 
 // A line of a label: the name's is bold.
 struct LabelLine {
