@@ -175,20 +175,22 @@ void FrmLabels::fillLists()
 
 void FrmLabels::stateChosen()
 {
-    m_filling = true;
-    fill(*m_city, QStringLiteral("(every city)"),
+    refill(*m_city, QStringLiteral("(every city)"),
         m_state->currentIndex() > 0 ? std::optional(Queries::citiesOfState(m_state->currentData().toString()))
                                     : std::nullopt);
-    m_filling = false;
-    selectionChanged();
 }
 
 void FrmLabels::categoryChosen()
 {
-    m_filling = true;
-    fill(*m_subCategory, QStringLiteral("(every sub-category)"),
+    refill(*m_subCategory, QStringLiteral("(every sub-category)"),
         m_category->currentIndex() > 0 ? std::optional(Queries::subCategories(m_category->currentData().toString()))
                                        : std::nullopt);
+}
+
+void FrmLabels::refill(QComboBox& list, const QString& prompt, const std::optional<Query>& query)
+{
+    m_filling = true;
+    fill(list, prompt, query);
     m_filling = false;
     selectionChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Query.h"
 #include "labels/LabelJob.h"
 
 #include <QWidget>
@@ -30,6 +31,8 @@ private:
     void stateChosen();
     void categoryChosen();
     void sheetChosen();
+    // Refills the list that narrows the one just chosen, then the records.
+    void refill(QComboBox& list, const QString& prompt, const std::optional<Query>& query);
     // The records are read again when the selection or the order changes, the page drawn anew
     // on every choice.
     void selectionChanged();
