@@ -32,7 +32,8 @@ Printed printed(const SelectedRecord& record)
     p.devanagari = script != hindi::Script::Latin;
     p.salutation = text(record.salutation);
     p.name = text(record.name);
-    for (QStringView line : QStringView(text(record.address)).tokenize(u'\n')) {
+    const QString address = text(record.address);
+    for (QStringView line : QStringView(address).tokenize(u'\n')) {
         // Lines ended with CR LF, and those of spaces alone, count as the text they hold.
         if (const QStringView kept = line.trimmed(); !kept.isEmpty())
             p.addressLines.append(kept.toString());
