@@ -8,6 +8,8 @@
 struct NamedAction {
     const char* name;
     std::function<Action(World&)> make;
+    // How many times it is measured when fewer than the run's repetitions will do; 0 for those.
+    int repetitions = 0;
 };
 
 // Every operator action the benchmark measures, in the order of the table.

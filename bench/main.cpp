@@ -7,6 +7,7 @@
 #include "ExportBench.h"
 #include "FindActions.h"
 #include "ImportCsv.h"
+#include "LabelActions.h"
 #include "Memory.h"
 #include "World.h"
 
@@ -305,6 +306,33 @@ void printTable(
             *oursKb < 100 * 1024 ? "met" : "missed");
 }
 
+// The labels' own targets: their memory, and a cost that grows with the labels alone.
+void printLabels(const TableReporter& report, const Options& options, std::optional<long> kb)
+{
+    const int smallest = *std::min_element(options.records.begin(), options.records.end());
+    const int largest = *std::max_element(options.records.begin(), options.records.end());
+    if (kb)
+        std::printf("- peak memory writing the labels of %s at %s records under 200 MB: %.1f MB, %s\n",
+            qPrintable(Directory::busyState()), countText(largest).c_str(), double(*kb) / 1024,
+            *kb < 200 * 1024 ? "met" : "missed");
+    else
+        std::printf("- peak memory writing the labels: failed\n");
+    // The state holds the same share of every directory: its labels grow as the records do.
+    std::map<std::string, double> atSmallest;
+    for (const Row& row : report.rows) {
+        if (row.records == smallest && row.error.empty())
+            atSmallest[row.action] = row.ours;
+    }
+    for (const Row& row : report.rows) {
+        if (row.records != largest || !row.error.empty() || row.action.rfind("Labels:", 0) != 0
+            || !atSmallest.count(row.action))
+            continue;
+        const double perLabel = row.ours / atSmallest[row.action] / (double(largest) / smallest);
+        std::printf("- %s: the cost of a label at %s records %.2f× its cost at %s\n", row.action.c_str(),
+            countText(largest).c_str(), perLabel, countText(smallest).c_str());
+    }
+}
+
 // The Find window's own targets: every refresh within one 60 Hz frame, and the word index's
 // share of the file and the time its upgrade takes against the bare C API's.
 void printFind(const TableReporter& report, int largest, const WordIndexFigures& index)
@@ -389,6 +417,8 @@ int main(int argc, char** argv)
             options.importRows = value.toInt();
             continue;
         }
+        if (arg.startsWith(QLatin1String("--peak-memory-labels=")))
+            return peakMemoryLabels(value);
         if (arg.startsWith(QLatin1String("--records=")))
             options.records = numbers(value);
         else if (arg.startsWith(QLatin1String("--repetitions=")))
@@ -417,12 +447,15 @@ int main(int argc, char** argv)
     std::vector<NamedAction> all = actions(options.data);
     for (NamedAction& named : findActions(options.data))
         all.push_back(std::move(named));
+    for (NamedAction& named : labelActions(options.data))
+        all.push_back(std::move(named));
     for (std::size_t s = 0; s < options.records.size(); ++s) {
         for (const NamedAction& named : all) {
             benchmark::RegisterBenchmark(
                 named.name, [&options, &named](benchmark::State& state) { measure(state, options.data, named); })
                 ->Arg(options.records[s])
-                ->Iterations(options.repetitions[s])
+                ->Iterations(
+                    named.repetitions ? std::min(named.repetitions, options.repetitions[s]) : options.repetitions[s])
                 ->UseManualTime();
         }
     }
@@ -435,9 +468,11 @@ int main(int argc, char** argv)
     const QString home = Directory::ensure(options.data, largest);
     const std::optional<long> oursKb = childPeak("peak-memory", home);
     const std::optional<long> floorKb = childPeak("peak-memory-floor", home);
-    if (!oursKb || !floorKb)
+    const std::optional<long> labelsKb = childPeak("peak-memory-labels", home);
+    if (!oursKb || !floorKb || !labelsKb)
         g_failed = true;
     printTable(report, options, oursKb, floorKb);
+    printLabels(report, options, labelsKb);
     const WordIndexFigures index = measureWordIndex(options.data, largest);
     if (!index.failure.isEmpty())
         g_failed = true;

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+
+#include <memory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,10 +35,27 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     // The platform's own warnings would only repeat the fatal line in other words.
 }
 
-// `kalvora COMMAND ...`: no window, no display, no platform plugin.
+// Qt's platform warns of a missing runtime folder, which a command that only writes files never uses.
+void commandMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths:")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// `kalvora COMMAND ...`: no window and no display; a command that draws pages has Qt's offscreen
+// platform for its fonts.
 int runCommand(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const Command* command = Commands::find(QString::fromLocal8Bit(argv[1]));
+    std::unique_ptr<QCoreApplication> application;
+    if (command && command->draws()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(commandMessages);
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral(KALVORA_TITLE));
     QFile in;
     QFile out;

@@ -37,6 +37,9 @@ public:
     const QString& details() const { return m_details; }
     const QList<QCommandLineOption>& options() const { return m_options; }
 
+    // Whether the command draws pages, for which the program starts Qt's offscreen platform.
+    virtual bool draws() const { return false; }
+
     // What `kalvora COMMAND --help` prints: the usage, the description and each option.
     QString help() const;
 

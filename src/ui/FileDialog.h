@@ -4,7 +4,7 @@
 
 namespace ui {
 
-// Where the Open dialog goes: Qt's modal QFileDialog, or a test's script.
+// Where the Open and Save dialogs go: Qt's modal QFileDialog, or a test's script.
 class FileDialogBackend {
 public:
     virtual ~FileDialogBackend() = default;

@@ -11,6 +11,7 @@
 #include "windows/FrmExport.h"
 #include "windows/FrmFind.h"
 #include "windows/FrmImport.h"
+#include "windows/FrmLabels.h"
 #include "windows/FrmLists.h"
 #include "windows/FrmSearchUpdate.h"
 #include "windows/RecordFields.h"
@@ -126,6 +127,9 @@ void FrmEntry::buildControls()
     CmdOpenFind->setToolTip(QStringLiteral("Ctrl+F"));
     CmdOpenFind->setGeometry(ui::twipsRect(7780, 3840, 1220, 480));
 
+    CmdLabels = addToolButton("CmdLabels", QStringLiteral("Labels"), QKeySequence(Qt::CTRL | Qt::Key_P), 2,
+        [this] { WindowLook::openOnce<FrmLabels>(*this); });
+
     label("Label5", QStringLiteral("Last Record"), 240, 4500, 1700, captionFont);
     TxtLast = textBox("TxtLast", 2040, 4500, 5160, 50);
     TxtLast->setLocked(true);
@@ -152,7 +156,7 @@ void FrmEntry::setTabOrder()
 {
     const QList<QWidget*> order = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone,
         TxtMob, CmdSave, CbtMainMenu, TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(),
-        CmdOpenFind, CmdOpenExport, CmdOpenImport, CmdLists, CmdDuplicates};
+        CmdOpenFind, CmdOpenExport, CmdOpenImport, CmdLabels, CmdLists, CmdDuplicates};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     CmbInit->setFocus();

@@ -68,6 +68,7 @@ private:
     QPushButton* CmdOpenFind = nullptr;
     QPushButton* CmdOpenExport = nullptr;
     QPushButton* CmdOpenImport = nullptr;
+    QPushButton* CmdLabels = nullptr;
     QPushButton* CmdLists = nullptr;
     QPushButton* CmdDuplicates = nullptr;
     // A window of its own: closing either window leaves the other open.

@@ -14,6 +14,7 @@
 #include "windows/FrmExport.h"
 #include "windows/FrmFind.h"
 #include "windows/FrmImport.h"
+#include "windows/FrmLabels.h"
 #include "windows/FrmLists.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
@@ -303,6 +304,7 @@ void FrmSearchUpdate::connectHandlers()
     WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_E), [this] { WindowLook::openOnce<FrmExport>(*this); });
     WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_I), [this] { WindowLook::openOnce<FrmImport>(*this); });
     WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_B), DirectoryCopies::BackupToChosenFile);
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { WindowLook::openOnce<FrmLabels>(*this); });
 }
 
 // The lists changed in the Lists window: each shows its new entries with the same choice, and the

@@ -3,7 +3,7 @@
 #include <QProcess>
 
 Run runProgram(const QString& program, const QStringList& arguments, const QByteArray& input,
-    const QProcessEnvironment& environment)
+    const QProcessEnvironment& environment, int milliseconds)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -12,7 +12,7 @@ Run runProgram(const QString& program, const QStringList& arguments, const QByte
         qFatal("cannot start %s", qPrintable(program));
     process.write(input);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(milliseconds))
         qFatal("%s %s did not finish", qPrintable(program), qPrintable(arguments.join(u' ')));
     Run run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

@@ -12,9 +12,10 @@ struct Run {
     QByteArray err;
 };
 
-// Runs a program in a process of its own, as a shell would, with the input on its standard input.
+// Runs a program in a process of its own, as a shell would, with the input on its standard input;
+// fails the test run when it cannot start or does not end within the time.
 Run runProgram(const QString& program, const QStringList& arguments, const QByteArray& input = {},
-    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(), int milliseconds = 60000);
 
 // The environment less what would let a program open a window.
 QProcessEnvironment withoutDisplay();

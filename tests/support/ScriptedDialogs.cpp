@@ -4,12 +4,15 @@
 #include "ui/Application.h"
 #include "ui/HindiFont.h"
 
+#include <QPrinter>
+
 ScriptedDialogs::ScriptedDialogs()
 {
     // Windows under test draw their Hindi texts as the program does.
     ui::registerHindiFont();
     ui::setMessageBoxBackend(this);
     ui::setFileDialogBackend(this);
+    ui::setPrintDialogBackend(this);
     ui::setEnder([this](int code) {
         m_ended = true;
         m_exitCode = code;
@@ -21,6 +24,7 @@ ScriptedDialogs::~ScriptedDialogs()
 {
     ui::setMessageBoxBackend(nullptr);
     ui::setFileDialogBackend(nullptr);
+    ui::setPrintDialogBackend(nullptr);
     ui::setEnder({});
 }
 
@@ -36,6 +40,16 @@ QString ScriptedDialogs::openFileName(const QString& filter)
 {
     m_filters.append(filter);
     return m_files.isEmpty() ? QString() : m_files.dequeue();
+}
+
+bool ScriptedDialogs::choosePrinter(QPrinter& printer)
+{
+    ++m_printDialogs;
+    if (m_printFiles.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_printFiles.dequeue());
+    return true;
 }
 
 QStringList ScriptedDialogs::texts() const

@@ -2,14 +2,18 @@
 
 #include "ui/FileDialog.h"
 #include "ui/MessageBox.h"
+#include "ui/PrintDialog.h"
 
 #include <QList>
 #include <QQueue>
 #include <QStringList>
 
 // Stands in for every modal thing while it lives: message boxes are recorded and answered
-// from a script, the Open dialog returns scripted names, and ending the program is recorded.
-class ScriptedDialogs final : public ui::MessageBoxBackend, public ui::FileDialogBackend {
+// from a script, the Open and Save dialogs return scripted names, the print dialog sends the
+// printer's pages to a scripted PDF file (or is cancelled), and ending the program is recorded.
+class ScriptedDialogs final : public ui::MessageBoxBackend,
+                              public ui::FileDialogBackend,
+                              public ui::PrintDialogBackend {
 public:
     ScriptedDialogs();
     ~ScriptedDialogs() override;
@@ -19,10 +23,15 @@ public:
     // Save dialogs take the same scripted names.
     QString saveFileName(const QString& filter, const QString& suggested) override;
     void showFolder(const QString& path) override { m_folders.append(path); }
+    bool choosePrinter(QPrinter& printer) override;
 
     // The answer to the next Yes/No box; unscripted ones are answered No.
     void answerNext(ui::Answer answer) { m_answers.enqueue(answer); }
     void chooseNextFile(const QString& path) { m_files.enqueue(path); }
+    // The next print dialog is answered Print, the pages going to this PDF file; unscripted
+    // ones are cancelled.
+    void printNextTo(const QString& pdf) { m_printFiles.enqueue(pdf); }
+    int printDialogs() const { return m_printDialogs; }
 
     const QList<ui::Message>& shown() const { return m_shown; }
     QStringList texts() const;
@@ -39,6 +48,8 @@ private:
     QList<ui::Message> m_shown;
     QQueue<ui::Answer> m_answers;
     QQueue<QString> m_files;
+    QQueue<QString> m_printFiles;
+    int m_printDialogs = 0;
     QStringList m_filters;
     QStringList m_suggested;
     QStringList m_folders;

@@ -1,4 +1,5 @@
 #include "support/EntryWindow.h"
+#include "support/Screenshot.h"
 #include "support/SearchWindow.h"
 
 #include "readers/ShownLists.h"
@@ -95,12 +96,6 @@ QStringList checkDrawnTexts(const QWidget& window)
 }
 
 // A picture of the window as it is on screen, for the README.
-bool saveScreenshot(QWidget& window, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KALVORA_SCREENSHOT_DIR));
-    const QPixmap picture = window.grab();
-    return !picture.isNull() && picture.save(QDir(QStringLiteral(KALVORA_SCREENSHOT_DIR)).filePath(name));
-}
 
 } // namespace
 
@@ -128,7 +123,7 @@ void TestHindiWindows::entryWindowShowsItsHindiCaptionsInOurFont()
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(hindi.contains(QStringLiteral("Label12")));
     QVERIFY(hindi.contains(QStringLiteral("Label15")));
-    QVERIFY(saveScreenshot(*w.window, QStringLiteral("entry-window.png")));
+    QVERIFY(saveScreenshot(*w.window, QStringLiteral(KALVORA_SCREENSHOT_DIR), QStringLiteral("entry-window.png")));
 }
 
 void TestHindiWindows::searchWindowShowsARecordInOurFont()
@@ -146,7 +141,7 @@ void TestHindiWindows::searchWindowShowsARecordInOurFont()
     for (const char* name : {"Label12", "Label15", "Label8", "CmdFind", "CmdBack1", "TxtName", "TxtAdd", "TxtCity",
              "TxtState", "cmbState", "CmbInit", "List_month"})
         QVERIFY2(hindi.contains(QString::fromLatin1(name)), name);
-    QVERIFY(saveScreenshot(*w.window, QStringLiteral("search-window.png")));
+    QVERIFY(saveScreenshot(*w.window, QStringLiteral(KALVORA_SCREENSHOT_DIR), QStringLiteral("search-window.png")));
 }
 
 void TestHindiWindows::findWindowListsKrutiDevRecordsInOurFont()
@@ -169,7 +164,7 @@ void TestHindiWindows::findWindowListsKrutiDevRecordsInOurFont()
     QVERIFY(!QTest::currentTestFailed());
     for (const char* name : {"TxtFind", "LstFound"})
         QVERIFY2(hindi.contains(QString::fromLatin1(name)), name);
-    QVERIFY(saveScreenshot(*find, QStringLiteral("find-window.png")));
+    QVERIFY(saveScreenshot(*find, QStringLiteral(KALVORA_SCREENSHOT_DIR), QStringLiteral("find-window.png")));
 }
 
 // A record typed in the Entry window and one typed in the Search and Update window, in one state:

@@ -1,0 +1,32 @@
+#include "ui/PrintDialog.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace ui {
+
+namespace {
+
+PrintDialogBackend*& installed()
+{
+    static PrintDialogBackend* backend = nullptr;
+    return backend;
+}
+
+} // namespace
+
+void setPrintDialogBackend(PrintDialogBackend* backend)
+{
+    installed() = backend;
+}
+
+bool choosePrinter(QPrinter& printer)
+{
+    if (PrintDialogBackend* backend = installed())
+        return backend->choosePrinter(printer);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace ui
