@@ -18,8 +18,8 @@
 //
 // A PostgreSQL backend serves the same tables and keys: its triggers part the words with
 // regexp_split_to_table where these use json_each, make a posting with chr() where these use
-// char(), join them with string_agg where these use group_concat, and append with the same
-// INSERT ... ON CONFLICT (Bucket, Word) DO UPDATE.
+// char(), look for one with strpos() where these use instr(), join them with string_agg where
+// these use group_concat, and append with the same INSERT ... ON CONFLICT (Bucket, Word) DO UPDATE.
 namespace WordIndex {
 
 // Records are grouped by serial number, 16,384 to a bucket (Id >> BucketBits): the index is read
