@@ -315,11 +315,9 @@ Action saveWithWords(World& w, const QString& base, int saves)
 {
     struct Sides {
         std::unique_ptr<Floor> without;
-        qint64 tail = 0;
     };
     auto sides = std::make_shared<Sides>();
     sides->without = std::make_unique<Floor>(withoutWordIndex(base, w.path, w.records));
-    w.floor->prepare("SELECT Chunk FROM MstRecoWordsTail").run({}, 0, &sides->tail);
     // Each side's statements prepared once.
     auto ours = std::make_shared<std::function<void()>>();
     auto floor = std::make_shared<std::function<void()>>();
@@ -346,23 +344,37 @@ Action saveWithWords(World& w, const QString& base, int saves)
             }
         };
     }
-    // The file as it was: the records of the tail's chunk that the index took go back to the
-    // tail, through the triggers.
-    const std::string keep = std::to_string(sides->tail << WordIndex::ChunkBits);
+    // The file as the directory was made: its tail the chunk of its newest record. When saves
+    // have moved the tail on, the records of that chunk that the index took go back to the tail,
+    // through the triggers.
+    const qint64 tail = qint64(w.records) >> WordIndex::ChunkBits;
+    const std::string keep = std::to_string(tail << WordIndex::ChunkBits);
     const std::vector<std::string> restore = {"BEGIN IMMEDIATE",
         "CREATE TEMP TABLE Kept AS SELECT * FROM MstReco WHERE Id >= " + keep
             + " AND Id <= " + std::to_string(w.records),
-        "DELETE FROM MstReco WHERE Id >= " + keep, "UPDATE MstRecoWordsTail SET Chunk = " + std::to_string(sides->tail),
+        "DELETE FROM MstReco WHERE Id >= " + keep, "UPDATE MstRecoWordsTail SET Chunk = " + std::to_string(tail),
         "INSERT INTO MstReco SELECT * FROM Kept", "DROP TABLE Kept", "COMMIT"};
     const std::string tidy = "DELETE FROM MstReco WHERE Id > " + std::to_string(w.records);
+    auto& tailNow = w.floor->prepare("SELECT Chunk FROM MstRecoWordsTail");
+    auto restoreTail = [&w, &tailNow, tail, restore] {
+        qint64 now = tail;
+        tailNow.run({}, 0, &now);
+        if (now != tail) {
+            for (const std::string& sql : restore)
+                w.floor->exec(sql.c_str());
+        }
+    };
+    // A run that was ended half way may have left its saves.
+    w.tidy();
+    restoreTail();
+    sides->without->exec(tidy.c_str());
 
     Action a;
     a.ours = [ours](int) { (*ours)(); };
     a.floor = [floor](int) { (*floor)(); };
-    a.tidy = [&w, sides, tidy, restore] {
+    a.tidy = [&w, sides, tidy, restoreTail] {
         w.tidy();
-        for (const std::string& sql : restore)
-            w.floor->exec(sql.c_str());
+        restoreTail();
         sides->without->exec(tidy.c_str());
     };
     a.check = [&w, a, saves]() -> QString {
