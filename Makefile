@@ -3,10 +3,11 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev \
               libbenchmark-dev fonts-liberation2 clang libclang-rt-14-dev \
-              fonts-noto-core libharfbuzz-bin python3-fonttools python3-pyclipper
+              fonts-noto-core libharfbuzz-bin python3-fonttools python3-pyclipper \
+              librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff-base man-db
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DKALVORA_WERROR=ON,)
 
-.PHONY: deps configure build run test bench sanitize fuzz format clean
+.PHONY: deps configure build run test deb bench sanitize fuzz format clean
 
 deps:
 	@scripts/install-packages $(PACKAGES)
@@ -22,6 +23,10 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, $(BUILD)/kalvora_<version>_<arch>.deb (README, "Installing").
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 # Every operator action against the bare SQLite floor at 10,000, 100,000 and 1,000,000 records
 # (README, "Speed"); the directories are made on the first run and kept in $(BUILD)/bench.

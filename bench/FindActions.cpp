@@ -284,7 +284,10 @@ QString withoutWordIndex(const QString& base, const QString& path, int records)
         floor.exec("DROP TRIGGER MstReco_WordsChanged");
         floor.exec("DROP TABLE MstRecoWords");
         floor.exec("DROP TABLE MstRecoWordsTail");
-        floor.exec(("PRAGMA user_version = " + std::to_string(Migrations::latest() - 1)).c_str());
+        // The version before the step that makes the word index: the steps after it run again.
+        const auto words = std::find_if(Migrations::all().begin(), Migrations::all().end(),
+            [](const Migrations::Migration& m) { return m.statements == WordIndex::creation(); });
+        floor.exec(("PRAGMA user_version = " + std::to_string(words->version - 1)).c_str());
         floor.exec("COMMIT");
         floor.exec("VACUUM");
     }

@@ -2,5 +2,5 @@
 
 #include <QIcon>
 
-// The program's icon: an address card, drawn at each size the desktop asks for.
+// The program's icon, an address card, at each size the desktop theme has it.
 QIcon appIcon();

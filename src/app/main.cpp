@@ -64,6 +64,8 @@ int main(int argc, char* argv[])
     ui::registerHindiFont();
 
     QApplication::setApplicationName(QStringLiteral(KALVORA_TITLE));
+    // The desktop matches the windows to kalvora.desktop, and so to the menu's entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kalvora"));
     QApplication::setWindowIcon(appIcon());
     ui::setUnhandledErrorHandler(Module1::ReportUnhandledError);
     int exitCode = 0;

@@ -19,6 +19,14 @@ Command::Command(QString name, QString description, QString usage, QList<QComman
 {
 }
 
+QString Command::optionNames(const QCommandLineOption& option)
+{
+    QStringList names;
+    for (const QString& name : option.names())
+        names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    return names.join(QStringLiteral(", "));
+}
+
 QString Command::help() const
 {
     QString text = QStringLiteral("Usage: kalvora %1 %2\n\n%3.\n").arg(m_name, m_usage, m_description);
@@ -28,10 +36,7 @@ QString Command::help() const
     QList<std::pair<QString, QString>> lines;
     qsizetype width = 0;
     for (const QCommandLineOption& option : m_options) {
-        QStringList names;
-        for (const QString& name : option.names())
-            names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
-        lines.append({names.join(QStringLiteral(", ")), option.description()});
+        lines.append({optionNames(option), option.description()});
         width = std::max(width, lines.last().first.size());
     }
     lines.append({QStringLiteral("-h, --help"), QStringLiteral("Shows this help")});

@@ -30,10 +30,15 @@ public:
 
     const QString& name() const { return m_name; }
     const QString& description() const { return m_description; }
+    const QString& usage() const { return m_usage; }
+    const QString& details() const { return m_details; }
     const QList<QCommandLineOption>& options() const { return m_options; }
 
     // What `kalvora COMMAND --help` prints: the usage, the description and each option.
     QString help() const;
+
+    // An option's names as --help shows them ("-o, --out").
+    static QString optionNames(const QCommandLineOption& option);
 
     // Writes text as UTF-8.
     static void print(QIODevice& device, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "commands/Convert.h"
 #include "commands/FindRecords.h"
+#include "commands/ListsCommand.h"
 
 #include <cstdlib>
 #include <vector>
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<Command>> makeTable()
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<Convert>());
     commands.push_back(std::make_unique<FindRecords>());
+    commands.push_back(std::make_unique<ListsCommand>());
     return commands;
 }
 

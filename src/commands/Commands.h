@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-// The table of commands, which --help (and a man page) is made from.
+// The table of commands, which --help and the man page (commands/ManPage.h) are made from.
 namespace Commands {
 
 // Every command, in the order --help lists them.

@@ -1,9 +1,9 @@
 #include "commands/FindRecords.h"
 
+#include "commands/DirectoryFile.h"
 #include "data/Connection.h"
 #include "data/DatabaseLocation.h"
 #include "data/Find.h"
-#include "data/Messages.h"
 #include "data/RecordError.h"
 #include "hindi/Conversion.h"
 
@@ -76,15 +76,10 @@ int FindRecords::execute(const QCommandLineParser& parser, Streams& streams) con
     Find::Result result;
     try {
         Connection connection;
-        try {
-            connection.open(path);
-        } catch (const RecordError& error) {
-            throw error.during(RecordError::Action::Open);
-        }
+        DirectoryFile::open(connection, path);
         result = Find::run(connection, words);
     } catch (const RecordError& error) {
-        print(streams.err,
-            QStringLiteral("kalvora find: %1\n").arg(Messages::failure(error).replace(u'\n', u' ').simplified()));
+        print(streams.err, QStringLiteral("kalvora find: %1\n").arg(DirectoryFile::failure(error)));
         return Trouble;
     }
     for (const Find::Line& line : result.lines) {

@@ -8,7 +8,6 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -160,10 +159,10 @@ int schemaVersion(Connection& connection)
     return version.next() ? version.value(0).toInt() : 0;
 }
 
-// Ends a statement of an upgrade that was cancelled (SQLITE_INTERRUPT).
-int upgradeProgress(void* observer)
+// Ends a statement that was cancelled (SQLITE_INTERRUPT).
+int cancelledProgress(void* cancelled)
 {
-    return static_cast<const Migrations::Observer*>(observer)->cancelled() ? 1 : 0;
+    return (*static_cast<const std::function<bool()>*>(cancelled))() ? 1 : 0;
 }
 
 } // namespace
@@ -209,14 +208,16 @@ void Connection::upgrade(Migrations::Observer* observer)
                 throw RecordError(SqlError::ReadOnly,
                     QStringLiteral("the file must be upgraded for this version of Kalvora, but it is read-only"));
         }
+        for (const Migrations::Migration* migration : pending) {
+            for (const QString& statement : migration->readingStandIn)
+                run(statement);
+        }
         return;
     }
 
     Migrations::StandardErrorObserver standardError;
     Migrations::Observer& told = observer ? *observer : standardError;
-    sqlite3* handle = handleOf(m_db);
-    sqlite3_progress_handler(handle, 1000, upgradeProgress, &told);
-    const auto quiet = qScopeGuard([handle] { sqlite3_progress_handler(handle, 0, nullptr, nullptr); });
+    const Cancellable cancellable(*this, [&told] { return told.cancelled(); });
     for (std::size_t i = 0; i < pending.size(); ++i) {
         told.starting(int(i) + 1, int(pending.size()), pending[i]->what);
         Transaction step(*this);
@@ -393,6 +394,18 @@ Connection::ShortWait::~ShortWait()
 Recordset Connection::execute(const Query& query)
 {
     return Recordset::open(*this, query);
+}
+
+Connection::Cancellable::Cancellable(Connection& connection, std::function<bool()> cancelled)
+    : m_handle(handleOf(connection.m_db))
+    , m_cancelled(std::move(cancelled))
+{
+    sqlite3_progress_handler(m_handle, 1000, cancelledProgress, &m_cancelled);
+}
+
+Connection::Cancellable::~Cancellable()
+{
+    sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
 }
 
 Connection::Transaction::Transaction(Connection& connection)

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -68,6 +69,20 @@ public:
     private:
         sqlite3* m_handle = nullptr;
         int m_previous = 0;
+    };
+
+    // While it lives, a statement on the connection that runs while cancelled() says yes ends
+    // with SqlError::Interrupt, and its transaction is rolled back by its owner.
+    class Cancellable {
+    public:
+        Cancellable(Connection& connection, std::function<bool()> cancelled);
+        ~Cancellable();
+        Cancellable(const Cancellable&) = delete;
+        Cancellable& operator=(const Cancellable&) = delete;
+
+    private:
+        sqlite3* m_handle = nullptr;
+        std::function<bool()> m_cancelled;
     };
 
     // A write transaction, begun at once so that no other program writes in between; rolled

@@ -24,6 +24,17 @@ const std::vector<Migrations::Migration>& Migrations::all()
         // The Find window finds a record by the beginnings of its words, as the operator types.
         {3, QStringLiteral("an index of the records' words, for finding them as you type"), WordIndex::creation(),
             true},
+        // The Lists window orders the salutations. The order lives beside MstInit, whose columns
+        // other programs fill by position; a salutation without a place comes last, by its number.
+        // The first order is the one the rows were read in until now. A step run again keeps the
+        // order it finds.
+        {4, QStringLiteral("the order of the salutations"),
+            {QStringLiteral(
+                 "CREATE TABLE IF NOT EXISTS MstInitOrder (InitId INTEGER PRIMARY KEY, Position INTEGER NOT NULL)"),
+                QStringLiteral("INSERT INTO MstInitOrder (InitId, Position)"
+                               " SELECT InitId, MIN(rowid) FROM MstInit WHERE InitId IS NOT NULL GROUP BY InitId"
+                               " ON CONFLICT (InitId) DO NOTHING")},
+            true, {QStringLiteral("CREATE TEMP TABLE MstInitOrder (InitId INTEGER PRIMARY KEY, Position INTEGER)")}},
     };
     return steps;
 }

@@ -15,8 +15,12 @@ struct Migration {
     // What the step does, as the progress shows it.
     QString what;
     QStringList statements;
-    // A file that cannot be written may be read without this step (it only adds speed).
+    // A file that cannot be written may be read without this step (it only adds speed, or its
+    // stand-in below takes its place).
     bool optionalForReading;
+    // Run instead of the step on a file that is read without it: temporary tables in place of
+    // the step's, so that the queries find what they read.
+    QStringList readingStandIn = {};
 };
 
 const std::vector<Migration>& all();

@@ -23,15 +23,41 @@ Query Queries::recordBySerialNumber(qint64 serialNumber)
     return Query::rowsOf(QStringLiteral("MstReco"), QStringLiteral("Id = ?"), {serialNumber});
 }
 
+Query Queries::scriptTextsOf(qint64 serialNumber)
+{
+    return Query::select(
+        QStringLiteral("SELECT Init, Nm, Addres, City, Dist, State FROM MstReco WHERE Id = ?"), {serialNumber})
+        .skippedWhenBusy();
+}
+
+namespace {
+
+// The salutations in the order the Lists window keeps: those without a place last, by number.
+QString orderedSalutations(const QString& columns, const QString& condition = {})
+{
+    return QStringLiteral("SELECT %1 FROM MstInit LEFT JOIN MstInitOrder ON MstInitOrder.InitId = MstInit.InitId%2"
+                          " ORDER BY CASE WHEN MstInitOrder.Position IS NULL THEN 1 ELSE 0 END,"
+                          " MstInitOrder.Position, MstInit.InitId")
+        .arg(columns, condition);
+}
+
+} // namespace
+
 Query Queries::latinSalutations()
 {
-    return Query::select(QStringLiteral("SELECT InitDesc AS Name, InitId AS Id FROM MstInit"));
+    return Query::select(orderedSalutations(QStringLiteral("MstInit.InitDesc AS Name, MstInit.InitId AS Id")));
 }
 
 Query Queries::hindiSalutations()
 {
-    return Query::select(
-        QStringLiteral("SELECT InitDescH AS Name, InitId AS Id FROM MstInit WHERE LTRIM(RTRIM(InitDescH)) <> ''"));
+    return Query::select(orderedSalutations(QStringLiteral("MstInit.InitDescH AS Name, MstInit.InitId AS Id"),
+        QStringLiteral(" WHERE LTRIM(RTRIM(MstInit.InitDescH)) <> ''")));
+}
+
+Query Queries::salutationRows()
+{
+    return Query::select(orderedSalutations(
+        QStringLiteral("MstInit.InitId AS Id, MstInit.InitDesc AS Latin, MstInit.InitDescH AS Hindi")));
 }
 
 Query Queries::categories()
@@ -39,10 +65,18 @@ Query Queries::categories()
     return Query::select(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion"));
 }
 
+// A category's row without a sub-category (Id2 empty) only keeps the category.
 Query Queries::subCategories(const QString& category)
 {
-    return Query::select(
-        QStringLiteral("SELECT DISTINCT Descri2 AS Name, Id2 AS Id FROM CateDonetion WHERE Descri = ?"), {category});
+    return Query::select(QStringLiteral("SELECT DISTINCT Descri2 AS Name, Id2 AS Id FROM CateDonetion"
+                                        " WHERE Descri = ? AND Id2 IS NOT NULL AND Id2 <> 0"),
+        {category});
+}
+
+Query Queries::categoryRows()
+{
+    return Query::select(QStringLiteral(
+        "SELECT Id, Descri, Id2, Descri2 FROM CateDonetion ORDER BY Id, CASE WHEN Id2 IS NULL THEN 0 ELSE Id2 END"));
 }
 
 // The distinct values below skip from one value to the next over an index, one seek each, instead

@@ -9,11 +9,17 @@ Query largestSerialNumber();
 Query newestRecord();
 Query appendRecord();
 Query recordBySerialNumber(qint64 serialNumber);
+// The texts that tell a record's script. Asked while a list is drawn: it never holds the window up.
+Query scriptTextsOf(qint64 serialNumber);
 
 Query latinSalutations();
 Query hindiSalutations();
 Query categories();
 Query subCategories(const QString& category);
+// Every column of the lists as the Lists window edits them: salutations in their order (Id,
+// Latin, Hindi), and CateDonetion's rows by category and sub-category.
+Query salutationRows();
+Query categoryRows();
 Query states();
 Query citiesOfState(const QString& state);
 Query recordsOf(const QString& state, const QString& city);

@@ -1,5 +1,9 @@
 #include "hindi/Conversion.h"
 
+#include "hindi/Devanagari.h"
+
+#include <algorithm>
+
 namespace hindi {
 
 QString describe(const Problem& problem, QStringView converted)
@@ -25,6 +29,13 @@ QString describe(const Problem& problem, QStringView converted)
         return QStringLiteral("a danda after a danda would read back as \u0965");
     }
     return named;
+}
+
+Converted asKrutiDev(const QString& typed)
+{
+    if (std::any_of(typed.cbegin(), typed.cend(), [](QChar c) { return devanagari::isDevanagari(c.unicode()); }))
+        return toKrutiDev(typed);
+    return {typed, {}};
 }
 
 } // namespace hindi

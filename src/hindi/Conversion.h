@@ -42,4 +42,8 @@ Converted toUnicode(QStringView kruti);
 // Unicode to Kruti Dev 010 text, each thing in the one way the operators' keyboard types it.
 Converted toKrutiDev(QStringView unicode);
 
+// Text typed or pasted where Kruti Dev 010 text is stored: with Unicode Devanagari in it, the
+// whole text converted to Kruti Dev; else as it came (it is Kruti Dev already).
+Converted asKrutiDev(const QString& typed);
+
 } // namespace hindi

@@ -145,6 +145,17 @@ void FillCombo(ui::ComboBox& list, const Query& query, const QString& prompt)
         list.setListIndex(0);
 }
 
+void RefillCombo(ui::ComboBox& list, const Query& query, const QString& prompt)
+{
+    if (!DbConnection().isOpen())
+        return;
+    const qint32 chosen = list.listIndex() >= 0 ? list.itemData32(list.listIndex()) : 0;
+    FillCombo(list, query, prompt);
+    // The lists' numbers are 16-bit (their items were found so before).
+    if (list.listCount() > 0)
+        list.setListIndex(FindComboIndex(list, qint16(chosen)));
+}
+
 void ClearControls(QWidget& window)
 {
     for (QWidget* control : window.findChildren<QWidget*>()) {

@@ -49,6 +49,10 @@ std::optional<Recordset> OpenRecordset(const Query& query, std::optional<RecordE
 // unless it is empty, and selects item 0. Errors pass to the caller.
 void FillCombo(ui::ComboBox& list, const Query& query, const QString& prompt);
 
+// Fills the list again after its entries changed, the item chosen before chosen again (the
+// prompt when it is gone); this raises Click. Nothing happens before the file is open.
+void RefillCombo(ui::ComboBox& list, const Query& query, const QString& prompt);
+
 // Empties every text box and list view of the window and puts every list but the two
 // category lists back on its first item. Errors are ignored.
 void ClearControls(QWidget& window);

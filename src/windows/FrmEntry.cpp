@@ -1,10 +1,12 @@
 #include "windows/FrmEntry.h"
 
+#include "data/Lists.h"
 #include "data/Queries.h"
 #include "module1/Module1.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
 #include "windows/FrmFind.h"
+#include "windows/FrmLists.h"
 #include "windows/FrmSearchUpdate.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
@@ -123,6 +125,9 @@ void FrmEntry::buildControls()
     TxtLast = textBox("TxtLast", 2040, 4500, 5160, 50);
     TxtLast->setLocked(true);
 
+    CmdLists = addToolButton("CmdLists", QStringLiteral("Lists"), QKeySequence(Qt::CTRL | Qt::Key_L), 3,
+        [this] { WindowLook::openOnce<FrmLists>(*this).Form_Load(); });
+
     // Every text here is Latin: the State is stored as typed, in any letter case.
     m_cityPopup = std::make_unique<SuggestionPopup>(*this, *TxtCity, SuggestionPopup::Field::City,
         SuggestionPopup::Placement{2700, 4000, 120, 2500}, SuggestionPopup::Failures::Hide,
@@ -135,7 +140,7 @@ void FrmEntry::setTabOrder()
 {
     const QList<QWidget*> order
         = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone, TxtMob, CmdSave, CbtMainMenu,
-            TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(), CmdOpenFind};
+            TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(), CmdOpenFind, CmdLists};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     CmbInit->setFocus();
@@ -159,6 +164,10 @@ void FrmEntry::connectHandlers()
     connect(CmdOpenFind, &QPushButton::clicked, this, [this] { ui::runEvent([this] { CmdOpenFind_Click(); }); });
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] { ui::runEvent([this] { CmdOpenFind_Click(); }); });
+    // A salutation added, renamed or moved in the Lists window shows here at once.
+    connect(&Lists::notifier(), &Lists::Notifier::changed, this, [this] {
+        ui::runEvent([this] { Module1::RefillCombo(*CmbInit, Queries::latinSalutations(), FontModes::LatinPrompt); });
+    });
 }
 
 QPushButton* FrmEntry::addToolButton(

@@ -65,6 +65,7 @@ private:
     QPushButton* CbtMainMenu = nullptr;
     QPushButton* CmdSearchUpdate = nullptr;
     QPushButton* CmdOpenFind = nullptr;
+    QPushButton* CmdLists = nullptr;
     // A window of its own: closing either window leaves the other open.
     QPointer<FrmSearchUpdate> m_searchWindow;
     QPointer<FrmFind> m_findWindow;

@@ -4,13 +4,16 @@
 #include "data/Messages.h"
 #include "data/RecordError.h"
 #include "hindi/Conversion.h"
+#include "hindi/RecordScript.h"
 #include "module1/Module1.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
+#include "windows/RecordLook.h"
 #include "windows/WindowLook.h"
 
 #include "ui/Application.h"
 #include "ui/Font.h"
+#include "ui/RowFontDelegate.h"
 #include "ui/TextBox.h"
 #include "ui/Twips.h"
 
@@ -38,15 +41,6 @@ QString storedForm(const QString& typed)
 constexpr int ClientWidth = 10800;
 constexpr int ClientHeight = 6480;
 
-// The Hindi mode's look, as the Search and Update window gives its controls: Kruti Dev 010 at 12
-// points.
-QFont hindiLook(QFont font)
-{
-    font.setFamily(FontModes::Hindi);
-    font.setPointSizeF(12);
-    return font;
-}
-
 } // namespace
 
 // The lines of a result, shown as they are: a view over the result's own lines draws only the
@@ -62,6 +56,13 @@ public:
         endResetModel();
     }
     qint64 serialNumberAt(int row) const { return m_lines[std::size_t(row)].serialNumber; }
+    // By the texts the line shows, for a record that cannot be read as a whole.
+    bool showsHindi(int row) const
+    {
+        const Find::Line& line = m_lines[std::size_t(row)];
+        return hindi::recordScript({line.salutation, line.name, {}, line.city, {}, line.state})
+            == hindi::Script::KrutiDev;
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_lines.size()); }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 6; }
@@ -101,6 +102,7 @@ private:
 FrmFind::FrmFind(std::function<void(qint64)> showRecord, QWidget* parent)
     : QWidget(parent)
     , m_showRecord(std::move(showRecord))
+    , m_scripts(std::make_unique<RecordScripts>())
 {
     WindowLook::setUp(*this, "FrmFind", ClientWidth, ClientHeight);
     setWindowTitle(QStringLiteral("Find"));
@@ -108,6 +110,8 @@ FrmFind::FrmFind(std::function<void(qint64)> showRecord, QWidget* parent)
     buildControls();
     connectHandlers();
 }
+
+FrmFind::~FrmFind() = default;
 
 void FrmFind::buildControls()
 {
@@ -125,6 +129,15 @@ void FrmFind::buildControls()
     LstFound->setAllColumnsShowFocus(true);
     LstFound->setSelectionMode(QAbstractItemView::SingleSelection);
     LstFound->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Each line in the font of its record's script, in either mode of the box.
+    LstFound->setItemDelegate(new ui::RowFontDelegate(
+        {RecordLook::hindiLook(font()), font()},
+        [this](const QModelIndex& index) -> qsizetype {
+            const int row = index.row();
+            const std::optional<bool> hindi = m_scripts->isHindi(m_lines->serialNumberAt(row));
+            return (hindi ? *hindi : m_lines->showsHindi(row)) ? 0 : 1;
+        },
+        LstFound));
     const QList<int> widths = {900, 900, 3000, 2100, 2100, 1500};
     for (int i = 0; i < widths.size(); ++i)
         LstFound->setColumnWidth(i, ui::twips(widths[i]));
@@ -176,8 +189,9 @@ void FrmFind::ChkHindi_Click()
 {
     FontMode = ChkHindi->isChecked() ? FontModes::Hindi : QString();
     const QFont boxFont = ui::font(QStringLiteral("Times New Roman"), 9.75);
-    TxtFind->setFont(FontMode.isEmpty() ? boxFont : hindiLook(boxFont));
-    LstFound->setFont(FontMode.isEmpty() ? font() : hindiLook(font()));
+    TxtFind->setFont(FontMode.isEmpty() ? boxFont : RecordLook::hindiLook(boxFont));
+    // The list's own look; each line is drawn in its record's.
+    LstFound->setFont(FontMode.isEmpty() ? font() : RecordLook::hindiLook(font()));
     TxtFind->setFocus();
 }
 
@@ -201,6 +215,8 @@ void FrmFind::Refresh()
         }
     }
     const bool found = !result.lines.empty();
+    // Records change between searches: each listed one is read again.
+    m_scripts->clear();
     m_lines->setLines(std::move(result.lines));
     if (found)
         LstFound->setCurrentIndex(m_lines->index(0, 0));

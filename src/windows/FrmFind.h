@@ -5,8 +5,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class FoundLines;
+class RecordScripts;
 class QCheckBox;
 class QLabel;
 class QTreeView;
@@ -22,6 +24,7 @@ class FrmFind : public QWidget {
 public:
     // showRecord shows the record of a serial number in the Search and Update window.
     explicit FrmFind(std::function<void(qint64 serialNumber)> showRecord, QWidget* parent = nullptr);
+    ~FrmFind() override;
 
     // Opens the window of a window beside it, once: a second call only brings it to the front.
     static void openOnce(QPointer<FrmFind>& window, QWidget& beside, std::function<void(qint64)> showRecord);
@@ -46,5 +49,7 @@ private:
     QCheckBox* ChkHindi = nullptr;
     QTreeView* LstFound = nullptr;
     FoundLines* m_lines = nullptr;
+    // The scripts of the listed records, read as their lines are drawn.
+    std::unique_ptr<RecordScripts> m_scripts;
     QLabel* LabFound = nullptr;
 };

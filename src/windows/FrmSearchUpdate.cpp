@@ -1,17 +1,21 @@
 #include "windows/FrmSearchUpdate.h"
 
 #include "data/Conversions.h"
+#include "data/Lists.h"
 #include "data/Queries.h"
 #include "module1/Module1.h"
 #include "photo/PhotoImport.h"
 #include "windows/FontModes.h"
 #include "windows/FrmFind.h"
+#include "windows/FrmLists.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
+#include "windows/RecordLook.h"
 #include "windows/SuggestionPopup.h"
 #include "windows/WindowLook.h"
 
 #include "ui/Application.h"
+#include "ui/ClickLabel.h"
 #include "ui/ComboBox.h"
 #include "ui/FileDialog.h"
 #include "ui/Font.h"
@@ -20,6 +24,7 @@
 #include "ui/ListBox.h"
 #include "ui/ListView.h"
 #include "ui/MessageBox.h"
+#include "ui/RowFontDelegate.h"
 #include "ui/TextBox.h"
 #include "ui/Twips.h"
 
@@ -43,12 +48,15 @@ const QStringList DesignItems
 // A browse line: the serial number, twelve spaces, the name as stored.
 const QString LineGap = QStringLiteral("            ");
 
-// The look the Hindi font mode gives a control: the Kruti Dev family at 12 points, its weight kept.
-QFont hindiLook(QFont font)
+// The record boxes' Latin font, the Entry window's.
+QFont latinBoxFont()
 {
-    font.setFamily(FontModes::Hindi);
-    font.setPointSizeF(12);
-    return font;
+    return ui::font(QStringLiteral("Times New Roman"), 9.75);
+}
+
+QFont latinListFont()
+{
+    return ui::font(QStringLiteral("Arial"), 12, true);
 }
 
 void fillWithDesignItems(ui::ComboBox& list)
@@ -84,11 +92,11 @@ void FrmSearchUpdate::buildControls()
     const QFont captionFont = ui::font(QStringLiteral("MS Sans Serif"), 9.75, true);
     const QFont hindiCaption = ui::font(FontModes::Hindi, 12, true);
     const QFont hindiButton = ui::font(FontModes::Hindi, 14.25, true);
-    const QFont boxFont = ui::font(QStringLiteral("Times New Roman"), 9.75);
+    const QFont boxFont = latinBoxFont();
     // The controls the load turns Hindi are built in that look already: changing a control's
     // font later costs as much as the rest of the load.
-    const QFont hindiBox = hindiLook(boxFont);
-    const QFont hindiDefault = hindiLook(font());
+    const QFont hindiBox = RecordLook::hindiLook(boxFont);
+    const QFont hindiDefault = RecordLook::hindiLook(font());
     const QFont navigationFont = ui::font(QStringLiteral("Tahoma"), 9.75, true);
 
     auto label = [&](QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
@@ -117,7 +125,14 @@ void FrmSearchUpdate::buildControls()
 
     label(this, "Label4", QStringLiteral("Name"), 120, 600, 1500, captionFont);
     CmbInit = comboBox(this, "CmbInit", 1680, 600, 1320, hindiDefault);
-    TxtName = textBox("TxtName", 3120, 600, 5400, 50, hindiBox);
+    TxtName = textBox("TxtName", 3120, 600, 4740, 50, hindiBox);
+    // Which font the record's texts are shown in; a click shows them in the other.
+    LblScript = WindowLook::place<ui::ClickLabel>(
+        this, "LblScript", ui::font(QStringLiteral("MS Sans Serif"), 8.25, true), {7920, 600, 600, 360});
+    LblScript->setText(QStringLiteral("Hindi"));
+    LblScript->setAlignment(Qt::AlignCenter);
+    LblScript->setFrameShape(QFrame::Panel);
+    LblScript->setToolTip(QStringLiteral("Click to show this record in the other font"));
 
     label(this, "Label1", QStringLiteral("Address"), 120, 1080, 1500, captionFont);
     TxtAdd = new ui::MultiLineTextBox(this);
@@ -187,9 +202,32 @@ void FrmSearchUpdate::buildControls()
     label(browse, "Label9", QStringLiteral("City"), 120, 840, 720, captionFont);
     CmbCity = comboBox(browse, "CmbCity", 840, 780, 3480, hindiCaption);
     fillWithDesignItems(*CmbCity);
+    // A state or a city is drawn in the font of its own script, in the list and once chosen.
+    for (ui::ComboBox* list : {cmbState, CmbCity}) {
+        const QList<QFont> fonts = {hindiCaption, latinListFont()};
+        list->setItemDelegate(new ui::RowFontDelegate(
+            fonts,
+            [](const QModelIndex& index) -> qsizetype {
+                return RecordLook::isHindiText(index.data().toString()) ? 0 : 1;
+            },
+            list));
+        connect(list, &QComboBox::currentIndexChanged, list,
+            [list, fonts](int index) { list->setFont(fonts[RecordLook::isHindiText(list->itemText(index)) ? 0 : 1]); });
+    }
     List_month = new ui::ListBox(browse);
     List_month->setObjectName(QStringLiteral("List_month"));
-    List_month->setFont(hindiLook(ui::font(QStringLiteral("Arial"), 12, true)));
+    List_month->setFont(RecordLook::hindiLook(latinListFont()));
+    // Each line in the font of its record's script, read as the line is drawn: a state lists tens
+    // of thousands, and its listing reads the serial numbers and names alone.
+    m_lineScripts = std::make_unique<RecordScripts>();
+    List_month->setItemDelegate(new ui::RowFontDelegate(
+        {RecordLook::hindiLook(latinListFont()), latinListFont()},
+        [this](const QModelIndex& index) -> qsizetype {
+            const std::optional<qint32> serialNumber
+                = RoundToInt32(TextToNumber(List_month->line(index.row()).left(12)));
+            return serialNumber && !m_lineScripts->isHindi(*serialNumber).value_or(true) ? 1 : 0;
+        },
+        List_month));
     List_month->setGeometry(ui::twipsRect(120, 1320, 4200, 4320));
     LabTotRec = label(browse, "LabTotRec", QStringLiteral("..."), 120, 5760, 4200,
         ui::font(QStringLiteral("MS Sans Serif"), 9.75, true));
@@ -205,6 +243,16 @@ void FrmSearchUpdate::buildControls()
     m_statePopup = std::make_unique<SuggestionPopup>(*this, *TxtState, SuggestionPopup::Field::State,
         SuggestionPopup::Placement{2655, 4000, 1320, 3015}, SuggestionPopup::Failures::Hide, Queries::LetterCase::Exact,
         popupCaption, hindiDefault);
+    // A suggestion is drawn in the font of the script of the value it shows.
+    for (SuggestionPopup* popup : {m_cityPopup.get(), m_statePopup.get()}) {
+        ui::ListView& list = popup->list();
+        list.setItemDelegate(new ui::RowFontDelegate(
+            {hindiDefault, font()},
+            [&list](const QModelIndex& index) -> qsizetype {
+                return RecordLook::isHindiText(list.subItem(index.row() + 1)) ? 0 : 1;
+            },
+            &list));
+    }
 }
 
 void FrmSearchUpdate::setTabOrder()
@@ -234,8 +282,30 @@ void FrmSearchUpdate::connectHandlers()
     cmbState->onClick = [this] { cmbState_Click(); };
     CmbCity->onClick = [this] { CmbCity_Click(); };
     List_month->onClick = [this] { List_month_Click(); };
+    LblScript->onClick = [this] { LblScript_Click(); };
     auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     connect(find, &QShortcut::activated, this, [this] { ui::runEvent([this] { OpenFind(); }); });
+    WindowLook::addKey(
+        *this, QKeySequence(Qt::CTRL | Qt::Key_L), [this] { WindowLook::openOnce<FrmLists>(*this).Form_Load(); });
+    connect(&Lists::notifier(), &Lists::Notifier::changed, this, [this] { ui::runEvent([this] { RefillLists(); }); });
+}
+
+// The lists changed in the Lists window: each shows its new entries with the same choice, and the
+// window keeps what it shows.
+void FrmSearchUpdate::RefillLists()
+{
+    const qint32 subCategory = cmbCategory2->listIndex() >= 0 ? cmbCategory2->itemData32(cmbCategory2->listIndex()) : 0;
+    const qint32 category = cmbCategory1->listIndex() >= 0 ? cmbCategory1->itemData32(cmbCategory1->listIndex()) : 0;
+    Module1::RefillCombo(*CmbInit, m_hindiRecord ? Queries::hindiSalutations() : Queries::latinSalutations(),
+        m_hindiRecord ? FontModes::HindiPrompt : FontModes::LatinPrompt);
+    const QScopedValueRollback showing(m_showingRecord, true);
+    Module1::RefillCombo(*cmbCategory1, Queries::categories(), FontModes::HindiPrompt);
+    if (cmbCategory1->listIndex() > 0)
+        cmbCategory2->setListIndex(Module1::FindComboIndex(*cmbCategory2, qint16(subCategory)));
+    else if (category != 0) {
+        cmbCategory2->setItems({{FontModes::HindiPrompt, 0}});
+        cmbCategory2->setListIndex(0);
+    }
 }
 
 // Enter presses Find, the window's default button, unless the focus is on another button
@@ -257,6 +327,8 @@ void FrmSearchUpdate::Form_Load()
 {
     FontMode.clear();
     ApplyHindiFonts();
+    m_hindiRecord = true;
+    LblScript->setText(QStringLiteral("Hindi"));
     Module1::OpenDatabase();
     offerSaving(true, false);
     ShowLastRecord();
@@ -274,12 +346,41 @@ void FrmSearchUpdate::ApplyHindiFonts()
             hindi.append(&RecordFields::controlOf(*this, field));
     }
     for (QWidget* control : hindi)
-        control->setFont(hindiLook(control->font()));
+        control->setFont(RecordLook::hindiLook(control->font()));
+}
+
+void FrmSearchUpdate::ShowScript(bool hindi)
+{
+    if (hindi == m_hindiRecord)
+        return;
+    m_hindiRecord = hindi;
+    LblScript->setText(hindi ? QStringLiteral("Hindi") : QStringLiteral("Latin"));
+    const QFont boxFont = hindi ? RecordLook::hindiLook(latinBoxFont()) : latinBoxFont();
+    for (const RecordFields::Field& field : RecordFields::standardFields()) {
+        if (field.windows.testFlag(RecordFields::Search) && field.script == RecordFields::Script::KrutiDev
+            && field.conversion == RecordFields::Conversion::Text)
+            RecordFields::controlOf(*this, field).setFont(boxFont);
+    }
+    // The update stores the salutation's text as the list shows it: a Latin record keeps a Latin one.
+    const int chosen = CmbInit->listIndex();
+    const std::optional<qint16> id = RoundToInt16(chosen < 0 ? 0 : CmbInit->itemData32(chosen));
+    CmbInit->setFont(hindi ? RecordLook::hindiLook(font()) : font());
+    Module1::FillCombo(*CmbInit, hindi ? Queries::hindiSalutations() : Queries::latinSalutations(),
+        hindi ? FontModes::HindiPrompt : FontModes::LatinPrompt);
+    if (id && *id != 0)
+        CmbInit->setListIndex(Module1::FindComboIndex(*CmbInit, *id));
+}
+
+void FrmSearchUpdate::LblScript_Click()
+{
+    ShowScript(!m_hindiRecord);
 }
 
 void FrmSearchUpdate::ShowLastRecord()
 {
-    RecordForm::ShowLastRecord(*TxtLast);
+    // The newest record in the font of its script, as a record shown in the boxes is.
+    if (const std::optional<bool> hindi = RecordForm::ShowLastRecord(*TxtLast))
+        TxtLast->setFont(*hindi ? RecordLook::hindiLook(latinBoxFont()) : latinBoxFont());
 }
 
 void FrmSearchUpdate::cmbCategory1_Click()
@@ -287,8 +388,10 @@ void FrmSearchUpdate::cmbCategory1_Click()
     if (cmbCategory1->text() == FontModes::HindiPrompt)
         return;
     Module1::FillCombo(*cmbCategory2, Queries::subCategories(TrimSpaces(cmbCategory1->text())), FontModes::HindiPrompt);
-    if (!m_showingRecord)
+    if (!m_showingRecord) {
         Module1::ClearControls(*this);
+        ShowScript(true);
+    }
 }
 
 void FrmSearchUpdate::CmdBack1_Click()
@@ -310,12 +413,12 @@ void FrmSearchUpdate::EnterNumber()
 }
 
 // Serial numbers are 32-bit; a number outside that range names no record.
-void FrmSearchUpdate::LoadRecordNear(double value)
+bool FrmSearchUpdate::LoadRecordNear(double value)
 {
     if (const std::optional<qint32> serialNumber = RoundToInt32(value))
-        LoadRecord(*serialNumber);
-    else
-        RecordNotFound();
+        return LoadRecord(*serialNumber);
+    RecordNotFound();
+    return false;
 }
 
 void FrmSearchUpdate::CmdFind_Click()
@@ -361,7 +464,9 @@ void FrmSearchUpdate::step(int by)
         return;
     }
     Module1::ClearControls(*this);
-    LoadRecordNear(value + by);
+    // Nothing found leaves an empty form.
+    if (!LoadRecordNear(value + by))
+        ShowScript(true);
 }
 
 void FrmSearchUpdate::RecordNotFound()
@@ -371,21 +476,24 @@ void FrmSearchUpdate::RecordNotFound()
     offerSaving(true, false);
 }
 
-void FrmSearchUpdate::LoadRecord(qint32 serialNumber)
+bool FrmSearchUpdate::LoadRecord(qint32 serialNumber, std::optional<bool> hindi)
 {
     Module1::SqlText = Queries::recordBySerialNumber(serialNumber);
     const std::optional<Recordset> record = Module1::OpenRecordset(Module1::SqlText);
     if (!record)
-        return;
+        return false;
     if (record->recordCount() == 0) {
         RecordNotFound();
-        return;
+        return false;
     }
     offerSaving(false, true);
+    // Before the salutation is chosen: the list offers the salutations of the record's script.
+    ShowScript(hindi ? *hindi : RecordLook::isHindi(*record));
 
     // Choosing the record's category refills the sub-categories and keeps the window.
     const QScopedValueRollback showing(m_showingRecord, true);
     RecordFields::showFields(*this, RecordFields::Search, *record);
+    return true;
 }
 
 void FrmSearchUpdate::cmbState_Click()
@@ -414,6 +522,7 @@ void FrmSearchUpdate::ListRecords(const QString& state, const QString& city)
         return;
     }
     LabTotRec->setText(QStringLiteral("Total Records: ") + QString::number(rows->recordCount()));
+    m_lineScripts->clear();
     QStringList lines;
     lines.reserve(rows->recordCount());
     // A state lists tens of thousands: each line is made in one piece, the fields found once.
@@ -448,6 +557,7 @@ void FrmSearchUpdate::Comm_Save_Click()
     PhotoImport::ImportPhoto(*newNumber, m_photoPath);
     ui::showMessage({.text = QStringLiteral("Record Save !!"), .icon = ui::Icon::Information});
     Module1::ClearControls(*this);
+    ShowScript(true);
     CmbInit->setFocus();
     ShowLastRecord();
     offerSaving(true, false);
@@ -485,6 +595,9 @@ void FrmSearchUpdate::CmdUpdate_Click()
             offerSaving(false, true);
             return;
         }
+        // Its line in the browse list follows what it holds now.
+        m_lineScripts->clear();
+        List_month->viewport()->update();
 
         Module1::SqlText = Queries::photoOf(*serialNumber);
         const std::optional<Recordset> photo = Module1::OpenRecordset(Module1::SqlText);
@@ -496,8 +609,11 @@ void FrmSearchUpdate::CmdUpdate_Click()
             .icon = ui::Icon::Information,
             .title = QStringLiteral("Update Record")});
     }
+    // Shown again in the font it was updated in: a switch made for this record holds.
+    const bool hindi = m_hindiRecord;
     Module1::ClearControls(*this);
-    LoadRecord(*serialNumber);
+    if (!LoadRecord(*serialNumber, hindi))
+        ShowScript(true);
 }
 
 void FrmSearchUpdate::CmdGetImage_Click()

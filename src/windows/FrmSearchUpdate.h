@@ -9,9 +9,11 @@
 
 class FrmFind;
 class QLabel;
+class RecordScripts;
 class QPushButton;
 class SuggestionPopup;
 namespace ui {
+class ClickLabel;
 class ComboBox;
 class ImageBox;
 class ListBox;
@@ -21,7 +23,8 @@ class TextBox;
 
 // The window that finds records by serial number or by state and city, shows one at a time
 // with its category, saves and updates records and attaches their photos. It works in the
-// Hindi font mode.
+// Hindi font mode, but shows each record in the font of its script: a Latin record's texts and
+// salutation are Latin, and stay so when it is updated.
 class FrmSearchUpdate : public QWidget {
     Q_OBJECT
 public:
@@ -45,8 +48,13 @@ private:
     void connectHandlers();
 
     void ApplyHindiFonts();
+    // Shows the record's texts, and offers the salutations, in the Hindi font or the Latin one;
+    // the chosen salutation stays chosen.
+    void ShowScript(bool hindi);
+    void LblScript_Click();
     void ShowLastRecord();
     void cmbCategory1_Click();
+    void RefillLists();
     void CmdBack1_Click();
 
     void CmdFind_Click();
@@ -54,9 +62,10 @@ private:
     void CmdNext_Click();
     void CmdPrev_Click();
     void step(int by);
-    void LoadRecord(qint32 serialNumber);
+    // Shows the record in the font of its script, or in the one given; false when there is none.
+    bool LoadRecord(qint32 serialNumber, std::optional<bool> hindi = std::nullopt);
     // Rounds a number read from text to a serial number and shows that record.
-    void LoadRecordNear(double value);
+    bool LoadRecordNear(double value);
     void RecordNotFound();
     // Enables Save and Update as the window offers them.
     void offerSaving(bool save, bool update);
@@ -77,11 +86,16 @@ private:
     QString m_photoPath;
     // LoadRecord selects a record's category: the sub-categories are refilled, the window kept.
     bool m_showingRecord = false;
+    // Whether the record's texts are shown in the Hindi font; an empty form is.
+    bool m_hindiRecord = true;
+    // The scripts of the browse list's records, read as their lines are drawn.
+    std::unique_ptr<RecordScripts> m_lineScripts;
 
     ui::ComboBox* cmbCategory1 = nullptr;
     ui::ComboBox* cmbCategory2 = nullptr;
     ui::ComboBox* CmbInit = nullptr;
     ui::TextBox* TxtName = nullptr;
+    ui::ClickLabel* LblScript = nullptr;
     ui::MultiLineTextBox* TxtAdd = nullptr;
     ui::TextBox* TxtCity = nullptr;
     ui::TextBox* TxtDist = nullptr;

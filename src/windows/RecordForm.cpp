@@ -3,6 +3,7 @@
 #include "data/Conversions.h"
 #include "data/Queries.h"
 #include "module1/Module1.h"
+#include "windows/RecordLook.h"
 
 #include "ui/ComboBox.h"
 #include "ui/TextBox.h"
@@ -36,14 +37,15 @@ bool RecordForm::ValidateNumbers(const QWidget& window, RecordFields::Window whi
     return false;
 }
 
-void RecordForm::ShowLastRecord(ui::TextBox& lastRecord)
+std::optional<bool> RecordForm::ShowLastRecord(ui::TextBox& lastRecord)
 {
     Module1::SqlText = Queries::newestRecord();
     const std::optional<Recordset> newest = Module1::OpenRecordset(Module1::SqlText);
     if (!newest || newest->recordCount() <= 0)
-        return;
+        return std::nullopt;
     lastRecord.setText(ValueText(newest->value(QStringLiteral("Id"))) + QStringLiteral("  ")
         + ValueText(newest->value(QStringLiteral("Nm"))));
+    return RecordLook::isHindi(*newest);
 }
 
 namespace {

@@ -33,7 +33,7 @@ bool ValidateNumbers(const QWidget& window, RecordFields::Window which, ui::Icon
 std::optional<qint32> AddRecord(const std::function<void(Recordset&)>& fill);
 
 // Puts the newest record's serial number, two spaces and its name into the box; with no
-// record the box keeps its text.
-void ShowLastRecord(ui::TextBox& lastRecord);
+// record the box keeps its text. Says whether the record shown is Hindi; nothing when none is.
+std::optional<bool> ShowLastRecord(ui::TextBox& lastRecord);
 
 } // namespace RecordForm

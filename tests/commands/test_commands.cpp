@@ -1,10 +1,12 @@
 #include "commands/Commands.h"
 #include "data/Connection.h"
+#include "support/Program.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,38 +15,11 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// The built program in a process of its own, as a shell would start it.
+// The built program, as a shell would start it.
 Run kalvora(const QStringList& arguments, const QByteArray& input = {},
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KALVORA_EXECUTABLE), arguments);
-    if (!process.waitForStarted())
-        qFatal("cannot start %s", KALVORA_EXECUTABLE);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000))
-        qFatal("kalvora %s did not finish", qPrintable(arguments.join(u' ')));
-    Run run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-QProcessEnvironment withoutDisplay()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    return environment;
+    return runProgram(QStringLiteral(KALVORA_EXECUTABLE), arguments, input, environment);
 }
 
 } // namespace
@@ -64,6 +39,9 @@ private Q_SLOTS:
     void findListsWhatTheWordsFind_data();
     void findListsWhatTheWordsFind();
     void findWithoutADirectoryFileFails();
+    void listsImportAddsTheGoodRowsAndNamesTheBadOnes();
+    void listsPrintAsAFileThatImportsTheSame();
+    void listsWithoutADirectoryFileFails();
     void wrongUseFailsOnStandardError_data();
     void wrongUseFailsOnStandardError();
 };
@@ -265,6 +243,137 @@ void TestCommands::findWithoutADirectoryFileFails()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.startsWith("kalvora find: there is no directory file at "), run.err.constData());
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("kalvora/Kalvora.db"))));
+}
+
+namespace {
+
+// A data folder with its directory file, and the environment that points the program there.
+struct Home {
+    QTemporaryDir dir;
+    QProcessEnvironment environment = withoutDisplay();
+    Home() { environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path()); }
+    QString database() const { return dir.filePath(QStringLiteral("kalvora/Kalvora.db")); }
+    QString write(const QString& name, const QByteArray& content) const
+    {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return file.fileName();
+    }
+};
+
+// The rows of CSV text as Python's csv module reads them, one line each, fields between bars.
+QStringList csvRows(const QByteArray& text)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+            QStringLiteral("import csv, io, sys\n"
+                           "for row in csv.reader(io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8', newline='')):\n"
+                           "    sys.stdout.buffer.write(('|'.join(row) + '\\n').encode('utf-8'))\n")});
+    python.write(text);
+    python.closeWriteChannel();
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        qFatal("python3 could not read the CSV: %s", python.readAllStandardError().constData());
+    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Good rows are added in one go; each bad one is named by its line and left out.
+void TestCommands::listsImportAddsTheGoodRowsAndNamesTheBadOnes()
+{
+    Home home;
+    const QString file = home.write(QStringLiteral("lists.csv"),
+        "type,latin,hindi\r\n"
+        "salutation,prof.,izks0\r\n"
+        "category,,\"okf\"\"kZd lnL;\"\r\n"
+        "subcategory,,\u0906\u091C\u0940\u0935\u0928\r\n"
+        "\r\n"
+        "bogus,x,y\r\n"
+        "salutation,MR.,\r\n"
+        "subcategory,,vkthou,\"okf\"\"kZd lnL;\"\r\n"
+        "subcategory,,lkekU;,nkunkrk\r\n"
+        "category,MEMBER,\r\n"
+        "category,Member,lnL;\r\n"
+        "subcategory,,\"Hkkjr, fnYyh\"\r\n");
+    const Run run = kalvora({QStringLiteral("lists"), QStringLiteral("--import"), file}, {}, home.environment);
+    QCOMPARE(QString::fromUtf8(run.err),
+        QStringLiteral("kalvora lists: lists.csv, line 6: 'bogus' is no type: salutation, category or subcategory\n"
+                       "kalvora lists: lists.csv, line 7: The salutation MR. is in the list already.\n"
+                       "kalvora lists: lists.csv, line 8: That sub-category is in this category already.\n"
+                       "kalvora lists: lists.csv, line 9: There is no category of that text.\n"
+                       "kalvora lists: lists.csv, line 10: categories are kept in Hindi, and the Hindi text is empty\n"
+                       "kalvora lists: lists.csv, line 11: the Latin text Member is not kept: categories are kept in "
+                       "Hindi\n"
+                       "5 added, 5 left out\n"));
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(QString::fromUtf8(run.out),
+        QStringLiteral("added salutation 6\tPROF.\tizks0\n"
+                       "added category 1\tokf\"kZd lnL;\n"
+                       "added sub-category 1\tvkthou\tof okf\"kZd lnL;\n"
+                       "added category 2\tlnL;\n"
+                       "added sub-category 1\tHkkjr, fnYyh\tof lnL;\n"));
+
+    Connection connection;
+    connection.open(home.database());
+    QSqlQuery rows
+        = connection.run(QStringLiteral("SELECT Id, Descri, Id2, Descri2 FROM CateDonetion ORDER BY Id, Id2"));
+    QStringList categories;
+    while (rows.next())
+        categories.append(QStringLiteral("%1 %2 %3 %4")
+                              .arg(rows.value(0).toInt())
+                              .arg(rows.value(1).toString())
+                              .arg(rows.value(2).toInt())
+                              .arg(rows.value(3).toString()));
+    QCOMPARE(categories, (QStringList{"1 okf\"kZd lnL; 1 vkthou", "2 lnL; 1 Hkkjr, fnYyh"}));
+    QSqlQuery salutation = connection.run(QStringLiteral("SELECT InitDesc, InitDescH FROM MstInit WHERE InitId = 6"));
+    QVERIFY(salutation.next());
+    QCOMPARE(salutation.value(0).toString() + u' ' + salutation.value(1).toString(), QStringLiteral("PROF. izks0"));
+}
+
+// What --csv prints, read by another program's CSV reader, and imported into another directory,
+// gives the same lists there.
+void TestCommands::listsPrintAsAFileThatImportsTheSame()
+{
+    Home first;
+    {
+        QVERIFY(QDir().mkpath(first.dir.filePath(QStringLiteral("kalvora"))));
+        Connection connection;
+        connection.open(first.database());
+        connection.run(QStringLiteral("INSERT INTO CateDonetion VALUES (1, 'lnL;', 11, 'okf\"kZd'), (1, 'lnL;', 12, "
+                                      "'vkthou, fo\"ks\"k'), (2, 'nkunkrk', NULL, NULL)"));
+    }
+    const Run csv = kalvora({QStringLiteral("lists"), QStringLiteral("--csv")}, {}, first.environment);
+    QCOMPARE(csv.exitCode, 0);
+    QCOMPARE(csvRows(csv.out),
+        (QStringList{"type|latin|hindi|category", "salutation|MR.|Jh", "salutation|MRS.|Jherh",
+            "salutation|MISS|dqekjh", "salutation|DR.|MkW0", "salutation|MS.|lqJh", "category||lnL;",
+            "subcategory||okf\"kZd|lnL;", "subcategory||vkthou, fo\"ks\"k|lnL;", "category||nkunkrk"}));
+
+    const Run printed = kalvora({QStringLiteral("lists")}, {}, first.environment);
+    QCOMPARE(printed.exitCode, 0);
+    QVERIFY2(
+        printed.out.contains("1\tlnL;\t\u0938\u0926\u0938\u094D\u092F\n\t11\tokf\"kZd\t"), printed.out.constData());
+
+    // A new directory has the five salutations: they are left out as listed already.
+    Home second;
+    const QString file = second.write(QStringLiteral("lists.csv"), csv.out);
+    const Run imported = kalvora({QStringLiteral("lists"), QStringLiteral("--import"), file}, {}, second.environment);
+    QCOMPARE(imported.exitCode, 2);
+    QVERIFY2(imported.err.endsWith("4 added, 5 left out\n"), imported.err.constData());
+    const Run again = kalvora({QStringLiteral("lists"), QStringLiteral("--csv")}, {}, second.environment);
+    QCOMPARE(csvRows(again.out), csvRows(csv.out));
+}
+
+// Printing never makes a directory file where there is none.
+void TestCommands::listsWithoutADirectoryFileFails()
+{
+    Home home;
+    const Run run = kalvora({QStringLiteral("lists")}, {}, home.environment);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.startsWith("kalvora lists: there is no directory file at "), run.err.constData());
+    QVERIFY(!QFile::exists(home.database()));
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

@@ -9,6 +9,7 @@
 #include "data/SqlError.h"
 #include "data/WordIndex.h"
 #include "module1/Module1.h"
+#include "support/CancelProgress.h"
 #include "support/EntryWindow.h"
 
 #include <QCryptographicHash>
@@ -57,6 +58,7 @@ void makeVersion(TestDatabase& db, int count, int version)
 const QString BrowseStep = QStringLiteral("an index for listing a state's records");
 const QString AnyCaseStep = QStringLiteral("indexes for suggesting cities and states in any letter case");
 const QString WordsStep = QStringLiteral("an index of the records' words, for finding them as you type");
+const QString OrderStep = QStringLiteral("the order of the salutations");
 
 QByteArray fileHash(const QString& path)
 {
@@ -110,6 +112,7 @@ private Q_SLOTS:
     void leavesTheFileAsItWas_data();
     void leavesTheFileAsItWas();
     void readOnlyOlderFileIsReadWithoutUpgrade();
+    void upgradeKeepsTheSalutationsInTheOrderTheyWereRead();
     void stepRunByAnotherProgramMeanwhileIsNotRunAgain();
     void withoutObserverTellsStandardError();
     void refusesASecondSqlite_data();
@@ -135,7 +138,8 @@ void TestMigrations::upgradesAnOlderFileToWhatANewFileIs()
         QCOMPARE(rows.recordCount(), 1);
         QCOMPARE(rows.value(QStringLiteral("Nm")).toString(), QStringLiteral("NAME 1 OF A LONGER FAMILY NAME "));
     }
-    QCOMPARE(observer.steps_, (QList<Step>{{1, 3, BrowseStep}, {2, 3, AnyCaseStep}, {3, 3, WordsStep}}));
+    QCOMPARE(
+        observer.steps_, (QList<Step>{{1, 4, BrowseStep}, {2, 4, AnyCaseStep}, {3, 4, WordsStep}, {4, 4, OrderStep}}));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
     QCOMPARE(schemaOf(db), newSchema);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstReco")).toInt(), 3);
@@ -153,8 +157,9 @@ void TestMigrations::upgradedFileFindsTheRecordsItHeld_data()
     QTest::addColumn<int>("version");
     QTest::addColumn<QList<Step>>("steps");
     QTest::newRow("made before the first step")
-        << 0 << QList<Step>{{1, 3, BrowseStep}, {2, 3, AnyCaseStep}, {3, 3, WordsStep}};
-    QTest::newRow("made by the version before") << 2 << QList<Step>{{1, 1, WordsStep}};
+        << 0 << QList<Step>{{1, 4, BrowseStep}, {2, 4, AnyCaseStep}, {3, 4, WordsStep}, {4, 4, OrderStep}};
+    QTest::newRow("made without the word index") << 2 << QList<Step>{{1, 2, WordsStep}, {2, 2, OrderStep}};
+    QTest::newRow("made by the version before") << 3 << QList<Step>{{1, 1, OrderStep}};
 }
 
 void TestMigrations::upgradedFileFindsTheRecordsItHeld()
@@ -254,9 +259,29 @@ void TestMigrations::readOnlyOlderFileIsReadWithoutUpgrade()
         Connection connection;
         connection.open(db.path());
         QCOMPARE(connection.execute(Queries::recordsOf(QStringLiteral("STATE 2"), QString())).recordCount(), 2);
+        // Without the salutations' order, in the order of their numbers.
+        Recordset salutations = connection.execute(Queries::latinSalutations());
+        QCOMPARE(salutations.recordCount(), 5);
+        QCOMPARE(salutations.value(QStringLiteral("Name")).toString(), QStringLiteral("MR."));
     }
     QCOMPARE(fileHash(db.path()), before);
     QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// The salutations keep the order in which the lists showed them before the upgrade: their rows'.
+void TestMigrations::upgradeKeepsTheSalutationsInTheOrderTheyWereRead()
+{
+    TestDatabase db;
+    makeVersion(db, 1, 3);
+    db.exec(QStringLiteral("DELETE FROM MstInit WHERE InitId IN (1, 4)"));
+    db.exec(QStringLiteral("INSERT INTO MstInit VALUES (4, 'DR.', 'MkW0'), (1, 'MR.', 'Jh')"));
+    Connection connection;
+    RecordingObserver observer;
+    connection.open(db.path(), &observer);
+    QStringList order;
+    for (Recordset rows = connection.execute(Queries::latinSalutations()); !rows.eof(); rows.moveNext())
+        order.append(rows.value(QStringLiteral("Name")).toString());
+    QCOMPARE(order, (QStringList{"MRS.", "MISS", "MS.", "DR.", "MR."}));
 }
 
 void TestMigrations::stepRunByAnotherProgramMeanwhileIsNotRunAgain()
@@ -295,11 +320,12 @@ void TestMigrations::withoutObserverTellsStandardError()
     ::close(saved);
     captured.seek(0);
     QCOMPARE(QString::fromUtf8(captured.readAll()),
-        QStringLiteral("kalvora: upgrading the directory file, step 1 of 3: an index for listing a state's records\n"
-                       "kalvora: upgrading the directory file, step 2 of 3: indexes for suggesting cities and states "
+        QStringLiteral("kalvora: upgrading the directory file, step 1 of 4: an index for listing a state's records\n"
+                       "kalvora: upgrading the directory file, step 2 of 4: indexes for suggesting cities and states "
                        "in any letter case\n"
-                       "kalvora: upgrading the directory file, step 3 of 3: an index of the records' words, for "
-                       "finding them as you type\n"));
+                       "kalvora: upgrading the directory file, step 3 of 4: an index of the records' words, for "
+                       "finding them as you type\n"
+                       "kalvora: upgrading the directory file, step 4 of 4: the order of the salutations\n"));
 }
 
 void TestMigrations::refusesASecondSqlite_data()
@@ -347,21 +373,8 @@ void TestMigrations::cancellingTheUpgradeDialogLeavesTheFile()
     QByteArray before;
     QString path;
     bool dialogShown = false;
-    QTimer cancel;
-    cancel.setInterval(20);
-    connect(&cancel, &QTimer::timeout, this, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QProgressDialog*>(widget);
-            if (!dialog || !dialog->isVisible())
-                continue;
-            dialogShown = dialog->labelText().contains(QStringLiteral("Step 1 of 3"));
-            QPushButton* button = dialog->findChild<QPushButton*>();
-            QVERIFY(button && button->isEnabled());
-            QTest::mouseClick(button, Qt::LeftButton);
-            cancel.stop();
-        }
-    });
-    cancel.start();
+    const CancelProgress cancel(
+        [&](QProgressDialog& dialog) { dialogShown = dialog.labelText().contains(QStringLiteral("Step 1 of 4")); });
     EntryWindow w([&](TestDatabase& db) {
         makeVersion0(db, 600000);
         path = db.path();

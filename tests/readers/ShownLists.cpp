@@ -3,6 +3,9 @@
 #include "ui/ComboBox.h"
 #include "ui/ListBox.h"
 #include "ui/ListView.h"
+#include "ui/RowFontDelegate.h"
+
+#include <QAbstractItemView>
 
 namespace shown {
 
@@ -28,6 +31,12 @@ QStringList entries(const ui::ListView& view)
     for (int i = 1; i <= view.entryCount(); ++i)
         result.append(view.subItem(i));
     return result;
+}
+
+QFont rowFont(const QAbstractItemView& view, int row)
+{
+    const auto* delegate = qobject_cast<const ui::RowFontDelegate*>(view.itemDelegate());
+    return delegate ? delegate->fontAt(view.model()->index(row, 0)) : view.font();
 }
 
 } // namespace shown

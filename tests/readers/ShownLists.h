@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QStringList>
+
+class QAbstractItemView;
 
 namespace ui {
 class ComboBox;
@@ -17,5 +20,7 @@ QStringList items(const ui::ComboBox& list);
 QStringList lines(const ui::ListBox& list);
 // The value of every entry of a report list, without its number.
 QStringList entries(const ui::ListView& view);
+// The font a row of a list is drawn in: its own where the list draws each row in one.
+QFont rowFont(const QAbstractItemView& view, int row);
 
 } // namespace shown

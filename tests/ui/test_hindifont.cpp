@@ -30,9 +30,10 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-QString fontResource(bool bold)
+QString fontFile(bool bold)
 {
-    return bold ? QStringLiteral(":/fonts/KalvoraDeva-Bold.ttf") : QStringLiteral(":/fonts/KalvoraDeva-Regular.ttf");
+    return QStringLiteral(KALVORA_FONT_DIR)
+        + (bold ? QStringLiteral("/KalvoraDeva-Bold.ttf") : QStringLiteral("/KalvoraDeva-Regular.ttf"));
 }
 
 QString notoFile(bool bold)
@@ -159,7 +160,7 @@ void TestHindiFont::everyLayoutCodePointHasAGlyph()
 {
     QFETCH(QString, characters);
     QFETCH(bool, bold);
-    const QRawFont font = rawFont(fontResource(bold));
+    const QRawFont font = rawFont(fontFile(bold));
     for (QChar c : characters) {
         const QString which = QStringLiteral("'%1' U+%2").arg(c).arg(c.unicode(), 4, 16, QLatin1Char('0'));
         QVERIFY2(font.supportsCharacter(c), qPrintable(which + QStringLiteral(" is not in the cmap")));
@@ -184,7 +185,7 @@ void TestHindiFont::latin1ControlsDrawAsTheirWindows1252Characters()
     const QString windows1252 = QString(QChar(char16_t(ui::cp1252Character(code))));
     QVERIFY(windows1252 != QString(QChar(code)));
     for (bool bold : {false, true}) {
-        const QRawFont font = rawFont(fontResource(bold));
+        const QRawFont font = rawFont(fontFile(bold));
         QVERIFY(font.supportsCharacter(QChar(code)));
         QCOMPARE(font.glyphIndexesForString(QString(QChar(code))), font.glyphIndexesForString(windows1252));
     }
@@ -200,7 +201,7 @@ void TestHindiFont::hasNoShapingTables_data()
 void TestHindiFont::hasNoShapingTables()
 {
     QFETCH(bool, bold);
-    const QRawFont font = rawFont(fontResource(bold));
+    const QRawFont font = rawFont(fontFile(bold));
     // Without them every renderer draws the code points one by one, as typed.
     for (const char* table : {"GSUB", "GPOS", "GDEF", "morx", "kern"})
         QVERIFY2(font.fontTable(table).isEmpty(), table);
@@ -221,7 +222,7 @@ void TestHindiFont::namedAndLicensedAsItsOwnFont()
 {
     QFETCH(bool, bold);
     QFETCH(QString, style);
-    const QMultiMap<int, QString> names = nameRecords(rawFont(fontResource(bold)).fontTable("name"));
+    const QMultiMap<int, QString> names = nameRecords(rawFont(fontFile(bold)).fontTable("name"));
     const QMultiMap<int, QString> noto = nameRecords(rawFont(notoFile(bold)).fontTable("name"));
     QCOMPARE(names.value(1), ui::HindiFontFamily);
     QCOMPARE(names.value(2), style);
@@ -231,12 +232,10 @@ void TestHindiFont::namedAndLicensedAsItsOwnFont()
         QVERIFY2(!name.contains(QStringLiteral("Noto"), Qt::CaseInsensitive), qPrintable(name));
         QVERIFY2(!name.contains(QStringLiteral("Kruti"), Qt::CaseInsensitive), qPrintable(name));
     }
-    // The licence goes with the fonts, in the resources and beside them in the build.
-    for (const QString& path : {QStringLiteral(":/fonts/OFL.txt"), QStringLiteral(KALVORA_FONT_DIR "/OFL.txt")}) {
-        const QString licence = QString::fromUtf8(readFile(path));
-        QVERIFY2(licence.startsWith(noto.value(0)), qPrintable(path));
-        QVERIFY2(licence.contains(QStringLiteral("SIL OPEN FONT LICENSE Version 1.1")), qPrintable(path));
-    }
+    // The licence goes beside the fonts.
+    const QString licence = QString::fromUtf8(readFile(QStringLiteral(KALVORA_FONT_DIR "/OFL.txt")));
+    QVERIFY(licence.startsWith(noto.value(0)));
+    QVERIFY(licence.contains(QStringLiteral("SIL OPEN FONT LICENSE Version 1.1")));
 }
 
 void TestHindiFont::substitutesForKrutiDevWithoutTakingItsName()

@@ -1,5 +1,6 @@
 #include "data/Conversions.h"
 #include "support/EntryWindow.h"
+#include "support/Paste.h"
 #include "support/SearchWindow.h"
 #include "ui/ComboBox.h"
 
@@ -8,15 +9,6 @@
 #include <QTest>
 
 namespace {
-
-// Pastes text into a box with Ctrl+V, as an operator would.
-template <typename Window> void paste(const Window& w, const char* box, const QString& text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    QWidget* control = w.control(box);
-    control->setFocus();
-    QTest::keyClick(control, Qt::Key_V, Qt::ControlModifier);
-}
 
 const char* const OneLineBoxes[] = {"TxtName", "TxtCity", "TxtDist", "TxtState", "TxtEmail", "TxtWeb"};
 

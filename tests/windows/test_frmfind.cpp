@@ -1,4 +1,5 @@
 #include "support/EntryWindow.h"
+#include "support/FindWindow.h"
 #include "support/SearchWindow.h"
 
 #include "data/Messages.h"
@@ -26,23 +27,6 @@ void fillNames(TestDatabase& db)
         {"City", "JAIPUR "}, {"State", "RAJASTHAN "}, {"Dist", "JAIPUR "}, {"Pin", 302001.0}, {"Mob", 9414000001.0}});
     db.addRecord({{"Id", 7}, {"Init", "MRS."}, {"InitId", 2}, {"Nm", "SITA RAM "}, {"Addres", "- "}, {"City", "AGRA "},
         {"State", "UTTAR PRADESH "}, {"Dist", "AGRA "}, {"Mob", 0.0}});
-}
-
-// The Find window that is open; it fails the test when none or several are.
-FrmFind* findWindow()
-{
-    QList<FrmFind*> open;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<FrmFind*>(widget); window && window->isVisible())
-            open.append(window);
-    }
-    if (open.size() != 1) {
-        QTest::qFail(qPrintable(QStringLiteral("%1 Find windows are open").arg(open.size())), __FILE__, __LINE__);
-        return nullptr;
-    }
-    if (!QTest::qWaitForWindowActive(open.front()))
-        qWarning("the Find window did not become active");
-    return open.front();
 }
 
 int searchWindowCount()

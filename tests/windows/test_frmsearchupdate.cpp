@@ -85,8 +85,8 @@ void TestFrmSearchUpdate::opensInTheHindiFontMode()
     QVERIFY(w.control("FrmState")->isHidden());
     QCOMPARE(w.focused(), QStringLiteral("cmbCategory1"));
 
-    for (const char* name : {"cmbCategory1", "CmbInit", "TxtName", "TxtAdd", "TxtState", "TxtLast", "LstVwEdCd",
-             "cmbState", "List_month"}) {
+    for (const char* name :
+        {"cmbCategory1", "CmbInit", "TxtName", "TxtAdd", "TxtState", "LstVwEdCd", "cmbState", "List_month"}) {
         QCOMPARE(w.control(name)->font().family(), ui::KrutiDevFamily);
         QCOMPARE(w.control(name)->font().pointSizeF(), 12.0);
     }

@@ -1,5 +1,6 @@
 #include "support/EntryWindow.h"
 #include "support/SearchWindow.h"
+#include "support/StoredScript.h"
 
 #include "hindi/RecordScript.h"
 #include "ui/TextBox.h"
@@ -55,12 +56,6 @@ template <typename Window> void typeInto(const OpenWindow<Window>& w, const Type
 QVariantMap newestRecord(TestDatabase& db)
 {
     return db.rows(QStringLiteral("SELECT * FROM MstReco ORDER BY Id DESC LIMIT 1")).value(0);
-}
-
-hindi::Script scriptOf(const QVariantMap& row)
-{
-    auto text = [&row](const char* column) { return row.value(QLatin1String(column)).toString(); };
-    return hindi::recordScript({text("Init"), text("Nm"), text("Addres"), text("City"), text("Dist"), text("State")});
 }
 
 } // namespace
@@ -165,8 +160,8 @@ void TestRecordScript::decidesByTheStoredRecord()
         QTest::mouseClick(search->findChild<QPushButton*>(QStringLiteral("CmdFind")), Qt::LeftButton);
         QTest::mouseClick(search->findChild<QPushButton*>(QStringLiteral("CmdUpdate")), Qt::LeftButton);
         stored = newestRecord(w.db);
-        // The update stores the Kruti Dev text of the salutation on the Latin record.
-        QCOMPARE(stored.value("Init").toString().trimmed(), QStringLiteral("Jh"));
+        // The update offers a Latin record the Latin salutations, and stores the one shown.
+        QCOMPARE(stored.value("Init").toString().trimmed(), QStringLiteral("MR."));
         QCOMPARE(stored.value("Nm").toString().trimmed(), texts.name.toUpper());
         break;
     }
@@ -181,7 +176,7 @@ void TestRecordScript::decidesByTheStoredRecord()
     }
     }
     QVERIFY(!stored.isEmpty());
-    QCOMPARE(scriptOf(stored), script);
+    QCOMPARE(storedScript(stored), script);
 }
 
 QTEST_MAIN(TestRecordScript)

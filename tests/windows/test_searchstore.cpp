@@ -237,7 +237,8 @@ void TestSearchStore::updateWritesTheWindowOverTheRecord()
     w.retype("TxtName", QStringLiteral("SHYAM"));
     w.retype("TxtMob", QStringLiteral("98 76"));
     w.box("TxtEmail")->clear();
-    // Update does not validate: the prompt salutation is stored as it stands.
+    // Update does not validate: the prompt salutation is stored as it stands, the Latin list's
+    // since record 2 is Latin.
     w.choose("CmbInit", 0);
     w.click("CmdUpdate");
 
@@ -247,7 +248,7 @@ void TestSearchStore::updateWritesTheWindowOverTheRecord()
     const QVariantMap r = w.db.rows(QStringLiteral("SELECT * FROM MstReco WHERE Id = 2")).value(0);
     QCOMPARE(r.value("Nm").toString(), QStringLiteral("SHYAM "));
     QCOMPARE(r.value("Mob").toDouble(), 9876.0);
-    QCOMPARE(r.value("Init").toString(), Prompt);
+    QCOMPARE(r.value("Init").toString(), QStringLiteral("<-Select Init->"));
     QCOMPARE(r.value("InitId").toInt(), 0);
     QCOMPARE(r.value("email").toString(), QStringLiteral(" "));
     QCOMPARE(r.value("City").toString(), QStringLiteral("NEW DELHI "));
