@@ -162,7 +162,10 @@ const QString Address = QStringLiteral("12 xkWa/kh ekxZ\nfudV eafnj");
 const QString City = QStringLiteral("BARAPUR");
 const QString State = QStringLiteral("KARNATAKA");
 
-void typeRecord(QWidget& window)
+// Stored in no record of the directories.
+constexpr double Mobile = 9876543210.0;
+
+void typeRecord(QWidget& window, double mobile)
 {
     control<ui::TextBox>(window, "TxtName").setText(Name);
     control<ui::MultiLineTextBox>(window, "TxtAdd").setText(Address);
@@ -172,16 +175,18 @@ void typeRecord(QWidget& window)
     control<ui::TextBox>(window, "TxtPin").setText(QStringLiteral("560001"));
     control<ui::TextBox>(window, "TxtStd").setText(QStringLiteral("80"));
     control<ui::TextBox>(window, "TxtPhone").setText(QStringLiteral("2345678"));
-    control<ui::TextBox>(window, "TxtMob").setText(QStringLiteral("9876543210"));
+    control<ui::TextBox>(window, "TxtMob").setText(NumberText(mobile));
 }
 
-std::vector<Floor::Value> floorRecord(qint64 id, const char* salutation)
+std::vector<Floor::Value> floorRecord(qint64 id, const char* salutation, double mobile)
 {
     return {id, std::string(salutation), utf8(Name + u' '), utf8(Address + u' '), utf8(City + u' '), 560001.0,
-        utf8(State + u' '), qint64(1), 80.0, 2345678.0, 9876543210.0, utf8(City + u' ')};
+        utf8(State + u' '), qint64(1), 80.0, 2345678.0, mobile, utf8(City + u' ')};
 }
 
-Action save(World& w, bool fromSearch)
+// A save from either window; with the mobile of a stored record, the save is asked about and
+// answered Yes.
+Action save(World& w, bool fromSearch, double mobile = Mobile)
 {
     auto& begin = w.floor->prepare(Sql::Begin);
     auto& largest = w.floor->prepare(Sql::Largest);
@@ -192,7 +197,7 @@ Action save(World& w, bool fromSearch)
     QPushButton& button = control<QPushButton>(window, fromSearch ? "Comm_Save" : "CmdSave");
 
     Action a;
-    a.prepare = [&window, fromSearch](int) {
+    a.prepare = [&window, fromSearch, mobile](int) {
         asEvent([&] {
             if (fromSearch) {
                 // Choosing a category empties the window: it comes first.
@@ -204,15 +209,15 @@ Action save(World& w, bool fromSearch)
                 control<ui::TextBox>(window, "TxtWeb").setText(QStringLiteral("example.org"));
             }
             control<ui::ComboBox>(window, "CmbInit").setListIndex(1);
-            typeRecord(window);
+            typeRecord(window, mobile);
         });
     };
     a.ours = [&button](int) { button.click(); };
-    a.floor = [&, fromSearch](int) {
+    a.floor = [&, fromSearch, mobile](int) {
         begin.run();
         qint64 last = 0;
         largest.run({}, 0, &last);
-        std::vector<Floor::Value> values = floorRecord(last + 1, fromSearch ? "Jh" : "MR.");
+        std::vector<Floor::Value> values = floorRecord(last + 1, fromSearch ? "Jh" : "MR.", mobile);
         if (fromSearch) {
             values.insert(
                 values.end(), {qint64(2), qint64(23), std::string("ram@example.org "), std::string("example.org ")});
@@ -235,6 +240,22 @@ Action save(World& w, bool fromSearch)
         return firstOf({differs("saved record", ours, floor),
             differs("last record", {shown}, {last.front()[0] + QStringLiteral("  ") + last.front()[3]}),
             floor.isEmpty() ? QStringLiteral("nothing saved") : QString()});
+    };
+    return a;
+}
+
+// The check at save finds record 1 by its mobile number: the question is asked and answered Yes.
+Action saveLookAlike(World& w)
+{
+    const double mobile = w.floor->prepare("SELECT Mob FROM MstReco WHERE Id = 1").rows().front()[0].toDouble();
+    Action a = save(w, false, mobile);
+    a.check = [check = a.check] {
+        Answers* answers = Answers::current();
+        const int before = answers ? answers->lookAlikeQuestions : 0;
+        const QString failure = check();
+        if (!failure.isEmpty() || !answers)
+            return failure;
+        return answers->lookAlikeQuestions == before + 1 ? QString() : QStringLiteral("no look-alike question");
     };
     return a;
 }
@@ -475,6 +496,7 @@ std::vector<NamedAction> actions(const QString& base)
         {"Search window: state list", stateList},
         {"Entry window: save", [](World& w) { return save(w, false); }},
         {"Search window: save", [](World& w) { return save(w, true); }},
+        {"Entry window: save of a look-alike", saveLookAlike},
         {"Search window: Find", [](World& w) { return lookUp(w, false); }},
         {"Search window: Next", [](World& w) { return lookUp(w, true); }},
         {"City suggestions: 1 letter",

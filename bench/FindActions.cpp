@@ -266,7 +266,18 @@ Action refresh(World& w, const QString& typed)
     return a;
 }
 
-// The path of a copy of the directory's file without the word index, made once.
+// The number of the step that makes the word index.
+int wordsStep()
+{
+    for (const Migrations::Migration& migration : Migrations::all()) {
+        if (migration.statements == WordIndex::creation())
+            return migration.version;
+    }
+    qFatal("no step makes the word index");
+}
+
+// The path of a copy of the directory's file as it was before the word index's step (without the
+// index and what the steps after it make), made once.
 QString withoutWordIndex(const QString& base, const QString& path, int records)
 {
     const QString copy = QStringLiteral("%1/without-words-%2.db").arg(base).arg(records);
@@ -284,10 +295,12 @@ QString withoutWordIndex(const QString& base, const QString& path, int records)
         floor.exec("DROP TRIGGER MstReco_WordsChanged");
         floor.exec("DROP TABLE MstRecoWords");
         floor.exec("DROP TABLE MstRecoWordsTail");
-        // The version before the step that makes the word index: the steps after it run again.
-        const auto words = std::find_if(Migrations::all().begin(), Migrations::all().end(),
-            [](const Migrations::Migration& m) { return m.statements == WordIndex::creation(); });
-        floor.exec(("PRAGMA user_version = " + std::to_string(words->version - 1)).c_str());
+        for (const char* later :
+            {"DROP TRIGGER MstRecoLooks_Insert", "DROP TRIGGER MstRecoLooks_Update", "DROP TRIGGER MstRecoLooks_Delete",
+                "DROP TABLE MstRecoLooks", "DROP INDEX MstReco_Mob", "DROP TABLE MstRecoTrash",
+                "DROP TABLE MstPicTrash", "DROP TABLE MstRecoEmptied", "DROP TABLE MstDirectory"})
+            floor.exec(later);
+        floor.exec(("PRAGMA user_version = " + std::to_string(wordsStep() - 1)).c_str());
         floor.exec("COMMIT");
         floor.exec("VACUUM");
     }
@@ -433,7 +446,8 @@ void appendPosting(std::string& ids, qint64 id)
 
 // The same index built through the bare C API: the records below the newest chunk read in order,
 // split in C++, each bucket's postings gathered by word and inserted through one prepared
-// statement, the triggers made after, in one transaction.
+// statement, the triggers made after, in one transaction; the later steps' statements then run
+// as they are.
 void buildBare(const QString& path)
 {
     sqlite3* db = nullptr;
@@ -494,6 +508,13 @@ void buildBare(const QString& path)
     sqlite3_finalize(insert);
     for (qsizetype i = 4; i < creation.size(); ++i)
         exec(creation[i]);
+    // The steps after the word index's, as the program runs them, so that both sides make one file.
+    for (const Migrations::Migration& migration : Migrations::all()) {
+        if (migration.version > wordsStep()) {
+            for (const QString& statement : migration.statements)
+                exec(statement);
+        }
+    }
     exec(QStringLiteral("PRAGMA user_version = %1").arg(Migrations::latest()));
     exec(QStringLiteral("COMMIT"));
     sqlite3_close(db);

@@ -12,10 +12,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 
 #include <cstdio>
-
-namespace {
 
 long peakKb()
 {
@@ -29,7 +28,17 @@ long peakKb()
     return -1;
 }
 
-} // namespace
+std::optional<long> childPeak(const char* mode, const QString& home)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--%1=%2").arg(QLatin1String(mode), home)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return std::nullopt;
+    bool ok = false;
+    const long kb = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLong(&ok);
+    return ok ? std::optional<long>(kb) : std::nullopt;
+}
 
 int peakMemoryOurs(const QString& home)
 {

@@ -55,7 +55,16 @@ Answers::~Answers()
 ui::Answer Answers::show(const ui::Message& message)
 {
     lastText = message.text;
+    if (message.text.endsWith(QStringLiteral(" Save anyway?"))) {
+        ++lookAlikeQuestions;
+        return ui::Answer::Yes;
+    }
     return message.buttons == ui::Buttons::YesNo ? ui::Answer::No : ui::Answer::Ok;
+}
+
+Answers* Answers::current()
+{
+    return g_answers;
 }
 
 QString Answers::takeFailure()

@@ -17,15 +17,19 @@ namespace ui {
 class ComboBox;
 }
 
-// Answers every message box at once, as an operator would: OK, and No to "Are You Want To
-// Sure ?" for the photo. Ending the program and unhandled errors are recorded, not obeyed.
+// Answers every message box at once, as an operator would: OK, No to "Are You Want To Sure ?"
+// for the photo, and Yes to a record that looks like a stored one (counted). Ending the program and unhandled errors
+// are recorded, not obeyed.
 class Answers final : public ui::MessageBoxBackend {
 public:
     Answers();
     ~Answers() override;
     ui::Answer show(const ui::Message& message) override;
+    // The one that answers now, if any.
+    static Answers* current();
 
     QString lastText;
+    int lookAlikeQuestions = 0;
     // What went wrong inside the program since the last take(): empty when nothing.
     QString takeFailure();
 

@@ -4,6 +4,7 @@
 
 #include "Actions.h"
 #include "Directory.h"
+#include "ExportBench.h"
 #include "FindActions.h"
 #include "Memory.h"
 #include "World.h"
@@ -207,18 +208,6 @@ std::string countText(int n)
 }
 
 // The peak resident memory of a child running one side of the memory measurement, in kB.
-std::optional<long> childPeak(const char* mode, const QString& home)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--%1=%2").arg(QLatin1String(mode), home)});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        return std::nullopt;
-    bool ok = false;
-    const long kb = QString::fromLatin1(child.readAllStandardOutput()).trimmed().toLong(&ok);
-    return ok ? std::optional<long>(kb) : std::nullopt;
-}
-
 void printTable(
     const TableReporter& report, const Options& options, std::optional<long> oursKb, std::optional<long> floorKb)
 {
@@ -370,6 +359,10 @@ int main(int argc, char** argv)
             return peakMemoryOurs(value);
         if (arg.startsWith(QLatin1String("--peak-memory-floor=")))
             return peakMemoryFloor(value);
+        if (arg.startsWith(QLatin1String("--export-memory=")))
+            return exportMemoryOurs(value);
+        if (arg.startsWith(QLatin1String("--export-memory-floor=")))
+            return exportMemoryFloor(value);
         if (arg.startsWith(QLatin1String("--records=")))
             options.records = numbers(value);
         else if (arg.startsWith(QLatin1String("--repetitions=")))
@@ -423,6 +416,10 @@ int main(int argc, char** argv)
     if (!index.failure.isEmpty())
         g_failed = true;
     printFind(report, largest, index);
+    const ExportFigures exports = measureExports(options.data, options.records);
+    if (!exports.failure.isEmpty())
+        g_failed = true;
+    printExports(exports);
     benchmark::Shutdown();
     return g_failed ? 1 : 0;
 }

@@ -1,9 +1,33 @@
 #include "commands/Command.h"
 
+#include "commands/DirectoryFile.h"
+#include "data/Connection.h"
+#include "data/DatabaseLocation.h"
+#include "data/RecordError.h"
+
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <cstdlib>
+
+bool Command::onDirectory(Streams& streams, const std::function<void(Connection&)>& job) const
+{
+    const QString path = DatabaseLocation::databasePath();
+    if (!QFileInfo(path).isFile()) {
+        print(streams.err, QStringLiteral("kalvora %1: there is no directory file at %2\n").arg(m_name, path));
+        return false;
+    }
+    try {
+        Connection connection;
+        DirectoryFile::open(connection, path);
+        job(connection);
+    } catch (const RecordError& error) {
+        print(streams.err, QStringLiteral("kalvora %1: %2\n").arg(m_name, DirectoryFile::failure(error)));
+        return false;
+    }
+    return true;
+}
 
 void Command::print(QIODevice& device, const QString& text)
 {

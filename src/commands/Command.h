@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class Connection;
 class QCommandLineParser;
 class QIODevice;
 
@@ -52,6 +55,10 @@ protected:
 
     // Whether the command takes arguments besides its options; one that does not refuses them.
     virtual bool takesArguments() const { return false; }
+
+    // Runs job on the directory file, which a command never makes: false, told on standard error
+    // after the command's name, when there is none or it cannot be opened or read.
+    bool onDirectory(Streams& streams, const std::function<void(Connection&)>& job) const;
 
     // Names the command before a message on standard error and returns the status for it.
     int fail(Streams& streams, const QString& message) const;

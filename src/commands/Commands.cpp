@@ -1,6 +1,8 @@
 #include "commands/Commands.h"
 
 #include "commands/Convert.h"
+#include "commands/Duplicates.h"
+#include "commands/ExportRecords.h"
 #include "commands/FindRecords.h"
 #include "commands/ListsCommand.h"
 
@@ -17,6 +19,8 @@ std::vector<std::unique_ptr<Command>> makeTable()
     commands.push_back(std::make_unique<Convert>());
     commands.push_back(std::make_unique<FindRecords>());
     commands.push_back(std::make_unique<ListsCommand>());
+    commands.push_back(std::make_unique<Duplicates>());
+    commands.push_back(std::make_unique<ExportRecords>());
     return commands;
 }
 

@@ -1,14 +1,10 @@
 #include "commands/FindRecords.h"
 
-#include "commands/DirectoryFile.h"
 #include "data/Connection.h"
-#include "data/DatabaseLocation.h"
 #include "data/Find.h"
-#include "data/RecordError.h"
 #include "hindi/Conversion.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
@@ -67,21 +63,9 @@ int FindRecords::execute(const QCommandLineParser& parser, Streams& streams) con
         fail(streams, QStringLiteral("say what to find: kalvora find WORDS..."));
         return Trouble;
     }
-    // A find never makes a directory that is not there.
-    const QString path = DatabaseLocation::databasePath();
-    if (!QFileInfo(path).isFile()) {
-        print(streams.err, QStringLiteral("kalvora find: there is no directory file at %1\n").arg(path));
-        return Trouble;
-    }
     Find::Result result;
-    try {
-        Connection connection;
-        DirectoryFile::open(connection, path);
-        result = Find::run(connection, words);
-    } catch (const RecordError& error) {
-        print(streams.err, QStringLiteral("kalvora find: %1\n").arg(DirectoryFile::failure(error)));
+    if (!onDirectory(streams, [&](Connection& connection) { result = Find::run(connection, words); }))
         return Trouble;
-    }
     for (const Find::Line& line : result.lines) {
         print(streams.out,
             QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")

@@ -90,22 +90,13 @@ int ListsCommand::execute(const QCommandLineParser& parser, Streams& streams) co
 int ListsCommand::print(Streams& streams, bool csv) const
 {
     // Printing never makes a directory that is not there.
-    const QString path = DatabaseLocation::databasePath();
-    if (!QFileInfo(path).isFile()) {
-        Command::print(streams.err, QStringLiteral("kalvora lists: there is no directory file at %1\n").arg(path));
-        return ExitIncomplete;
-    }
     std::vector<Lists::Salutation> salutations;
     std::vector<Lists::Category> categories;
-    try {
-        Connection connection;
-        DirectoryFile::open(connection, path);
-        salutations = Lists::salutations(connection);
-        categories = Lists::categories(connection);
-    } catch (const RecordError& error) {
-        Command::print(streams.err, QStringLiteral("kalvora lists: %1\n").arg(DirectoryFile::failure(error)));
+    if (!onDirectory(streams, [&](Connection& connection) {
+            salutations = Lists::salutations(connection);
+            categories = Lists::categories(connection);
+        }))
         return ExitIncomplete;
-    }
 
     QString text;
     if (csv) {

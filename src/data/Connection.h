@@ -37,6 +37,8 @@ public:
     static void requireSameSqlite(const QString& driverSource, const QString& linkedSource);
     void close();
     bool isOpen() const;
+    // The file opened.
+    QString path() const { return m_db.databaseName(); }
     // Opened for reading only: the file or its folder may not be written.
     bool isReadOnly() const { return m_readOnly; }
 

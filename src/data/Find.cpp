@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Conversions.h"
+#include "data/KeptRows.h"
 #include "data/Queries.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
@@ -83,18 +84,6 @@ private:
     sqlite3_stmt* m_statement;
 };
 
-// Steps a kept statement to its end, handing each row's first column to take.
-template <typename Take> void eachRow(Connection& connection, const Query& query, Take take)
-{
-    sqlite3_stmt* statement = connection.runKept(query.text, query.binds);
-    const auto reset = qScopeGuard([statement] { sqlite3_reset(statement); });
-    int step = sqlite3_step(statement);
-    for (; step == SQLITE_ROW; step = sqlite3_step(statement))
-        take(statement);
-    if (step != SQLITE_DONE)
-        throw connection.sqliteError(step);
-}
-
 // What one typed word matches: the index's words from first up to last, the records of the tail
 // that have one, and for digits the record of that serial number when there is one.
 struct Term {
@@ -131,7 +120,7 @@ void appendPostings(qint64 bucket, const unsigned char* text, int bytes, std::ve
 qint64 tailStart(Connection& connection)
 {
     std::optional<qint64> chunk;
-    eachRow(connection, Queries::findTail(), [&](sqlite3_stmt* statement) {
+    eachKeptRow(connection, Queries::findTail(), [&](sqlite3_stmt* statement) {
         if (sqlite3_column_type(statement, 0) != SQLITE_NULL)
             chunk = sqlite3_column_int64(statement, 0);
     });
@@ -153,7 +142,7 @@ Term termOf(Connection& connection, const QString& word)
     bool ok = false;
     const qint64 number = word.toLongLong(&ok);
     if (ok) {
-        eachRow(connection, Queries::findSerialNumber(number), [&](sqlite3_stmt*) { term.serialNumber = number; });
+        eachKeptRow(connection, Queries::findSerialNumber(number), [&](sqlite3_stmt*) { term.serialNumber = number; });
     }
     return term;
 }
@@ -199,10 +188,10 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
         return result;
     // One read of the file from start to end: one lock for every statement, and every bucket as
     // it stood at one moment.
-    eachRow(connection, Queries::findBegin(), [](sqlite3_stmt*) {});
+    eachKeptRow(connection, Queries::findBegin(), [](sqlite3_stmt*) {});
     const auto release = qScopeGuard([&connection] {
         try {
-            eachRow(connection, Queries::findEnd(), [](sqlite3_stmt*) {});
+            eachKeptRow(connection, Queries::findEnd(), [](sqlite3_stmt*) {});
         } catch (const RecordError&) {
             // Nothing was written; SQLite ends the read with the connection.
         }

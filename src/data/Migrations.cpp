@@ -1,5 +1,7 @@
 #include "data/Migrations.h"
 
+#include "data/LookAlikes.h"
+#include "data/Trash.h"
 #include "data/WordIndex.h"
 
 #include <cstdio>
@@ -35,6 +37,16 @@ const std::vector<Migrations::Migration>& Migrations::all()
                                " SELECT InitId, MIN(rowid) FROM MstInit WHERE InitId IS NOT NULL GROUP BY InitId"
                                " ON CONFLICT (InitId) DO NOTHING")},
             true, {QStringLiteral("CREATE TEMP TABLE MstInitOrder (InitId INTEGER PRIMARY KEY, Position INTEGER)")}},
+        // Deleted records wait in a trash of their own; a record that looks like one stored is found
+        // at save by its folded name and city, or its mobile, each one indexed lookup.
+        {5, QStringLiteral("the trash, and indexes for finding records that look the same"),
+            LookAlikes::creation() + Trash::creation(), true},
+        // A vCard's UID must stay the same across exports of one directory and differ from another
+        // directory's: the file carries an identity of its own, drawn at random once.
+        {6, QStringLiteral("an identity of the directory, for the cards it exports"),
+            {QStringLiteral("CREATE TABLE MstDirectory (Uid TEXT NOT NULL)"),
+                QStringLiteral("INSERT INTO MstDirectory (Uid) VALUES (lower(hex(randomblob(16))))")},
+            true},
     };
     return steps;
 }

@@ -5,7 +5,10 @@
 
 Query Queries::largestSerialNumber()
 {
-    return Query::select(QStringLiteral("SELECT MAX(Id) AS Id FROM MstReco"));
+    // A deleted record's number is never given again: the trash and what was emptied from it count.
+    return Query::select(QStringLiteral("SELECT MAX(Id) AS Id FROM (SELECT MAX(Id) AS Id FROM MstReco"
+                                        " UNION ALL SELECT MAX(Id) FROM MstRecoTrash"
+                                        " UNION ALL SELECT MAX(Id) FROM MstRecoEmptied) AS Given"));
 }
 
 Query Queries::newestRecord()
@@ -256,4 +259,87 @@ Query Queries::findLines(const QString& serialNumbersJson)
     return Query::select(QStringLiteral("SELECT Id, Init, Nm, City, State, Mob FROM MstReco"
                                         " WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id DESC"),
         {serialNumbersJson});
+}
+
+Query Queries::trashContents()
+{
+    return Query::select(
+        QStringLiteral("SELECT Id, Nm, City, Deleted FROM MstRecoTrash ORDER BY Deleted DESC, Id DESC"));
+}
+
+Query Queries::photoBytes(qint64 serialNumber)
+{
+    return Query::select(QStringLiteral("SELECT Pic FROM MstPic WHERE Code = ? LIMIT 1"), {serialNumber});
+}
+
+namespace {
+
+// "(Column = ? OR Column = ?)" for the values, which are bound.
+QString anyOf(const QString& column, qsizetype count)
+{
+    QStringList equals;
+    for (qsizetype i = 0; i < count; ++i)
+        equals.append(column + QStringLiteral(" = ?"));
+    return u'(' + equals.join(QStringLiteral(" OR ")) + u')';
+}
+
+// The WHERE conditions of a selection after the first, and their values appended to binds.
+QString selectionConditions(const Selection& selection, QVariantList& binds)
+{
+    QString text;
+    if (!selection.states.isEmpty()) {
+        text += QStringLiteral(" AND ") + anyOf(QStringLiteral("State"), selection.states.size());
+        for (const QString& state : selection.states)
+            binds.append(state);
+    }
+    if (!selection.cities.isEmpty()) {
+        text += QStringLiteral(" AND ") + anyOf(QStringLiteral("City"), selection.cities.size());
+        for (const QString& city : selection.cities)
+            binds.append(city);
+    }
+    if (!selection.categories.isEmpty()) {
+        text += QStringLiteral(" AND ") + anyOf(QStringLiteral("CategoryId1"), selection.categories.size());
+        for (qint64 category : selection.categories)
+            binds.append(category);
+    }
+    if (!selection.subCategories.isEmpty()) {
+        QStringList pairs;
+        for (const auto& [category, subCategory] : selection.subCategories) {
+            pairs.append(QStringLiteral("(CategoryId1 = ? AND CategoryId2 = ?)"));
+            binds.append(category);
+            binds.append(subCategory);
+        }
+        text += QStringLiteral(" AND (") + pairs.join(QStringLiteral(" OR ")) + u')';
+    }
+    return text;
+}
+
+} // namespace
+
+// The next chunk begins after the last serial number read, over the primary key: no OFFSET, so a
+// chunk costs the same at the end of the file as at its start.
+Query Queries::selectedRecords(const Selection& selection, qint64 after, int limit)
+{
+    QVariantList binds{after};
+    const QString conditions = selectionConditions(selection, binds);
+    binds.append(limit);
+    return Query::select(
+        QStringLiteral(
+            "SELECT Id, Init, Nm, Addres, City, Dist, State, Pin, Std, Phone, Mob, CategoryId1, CategoryId2,"
+            " email, webside, EXISTS (SELECT 1 FROM MstPic WHERE MstPic.Code = MstReco.Id) AS HasPhoto, InitId"
+            " FROM MstReco WHERE Id > ?%1 ORDER BY Id LIMIT ?")
+            .arg(conditions),
+        binds);
+}
+
+Query Queries::selectedCount(const Selection& selection)
+{
+    QVariantList binds;
+    const QString conditions = selectionConditions(selection, binds);
+    return Query::select(QStringLiteral("SELECT COUNT(*) FROM MstReco WHERE 1 = 1%1").arg(conditions), binds);
+}
+
+Query Queries::directoryIdentity()
+{
+    return Query::select(QStringLiteral("SELECT Uid FROM MstDirectory LIMIT 1"));
 }

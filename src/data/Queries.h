@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Query.h"
+#include "data/Selection.h"
 
 // Every query the windows run. Values typed or picked by the operator are bound, never spliced.
 namespace Queries {
@@ -25,6 +26,18 @@ Query citiesOfState(const QString& state);
 Query recordsOf(const QString& state, const QString& city);
 
 Query photoOf(qint64 serialNumber);
+// The deleted records, the latest deleted first: serial number, name, city, when deleted.
+Query trashContents();
+
+// The photo's bytes alone, for reading it straight from its row.
+Query photoBytes(qint64 serialNumber);
+
+// The selected records after a serial number, at most limit of them, in serial-number order: the
+// columns SelectionReader reads, and whether each has a photo.
+Query selectedRecords(const Selection& selection, qint64 after, int limit);
+Query selectedCount(const Selection& selection);
+// The directory's own identity (MstDirectory).
+Query directoryIdentity();
 Query appendPhoto();
 
 // How a typed beginning matches the letters of the stored values.

@@ -3,26 +3,30 @@
 // Texts compare with RTRIM: trailing spaces are ignored (every free text is stored with one),
 // letter case is not. LIKE has no collation of its own and compares bytes, so the columns that
 // are searched by their beginning also carry a BINARY index for it.
+QString Schema::recordColumns()
+{
+    return QStringLiteral(" Id INTEGER PRIMARY KEY,"
+                          " Init TEXT COLLATE RTRIM,"
+                          " InitId INTEGER,"
+                          " Nm TEXT COLLATE RTRIM,"
+                          " Addres TEXT COLLATE RTRIM,"
+                          " City TEXT COLLATE RTRIM,"
+                          " State TEXT COLLATE RTRIM,"
+                          " Dist TEXT COLLATE RTRIM,"
+                          " Pin REAL,"
+                          " Std REAL,"
+                          " Phone REAL,"
+                          " Mob REAL,"
+                          " CategoryId1 INTEGER DEFAULT 0,"
+                          " CategoryId2 INTEGER DEFAULT 0,"
+                          " email TEXT COLLATE RTRIM DEFAULT '',"
+                          " webside TEXT COLLATE RTRIM DEFAULT ''");
+}
+
 QStringList Schema::creation()
 {
     return {
-        QStringLiteral("CREATE TABLE MstReco ("
-                       " Id INTEGER PRIMARY KEY,"
-                       " Init TEXT COLLATE RTRIM,"
-                       " InitId INTEGER,"
-                       " Nm TEXT COLLATE RTRIM,"
-                       " Addres TEXT COLLATE RTRIM,"
-                       " City TEXT COLLATE RTRIM,"
-                       " State TEXT COLLATE RTRIM,"
-                       " Dist TEXT COLLATE RTRIM,"
-                       " Pin REAL,"
-                       " Std REAL,"
-                       " Phone REAL,"
-                       " Mob REAL,"
-                       " CategoryId1 INTEGER DEFAULT 0,"
-                       " CategoryId2 INTEGER DEFAULT 0,"
-                       " email TEXT COLLATE RTRIM DEFAULT '',"
-                       " webside TEXT COLLATE RTRIM DEFAULT '')"),
+        QStringLiteral("CREATE TABLE MstReco (%1)").arg(recordColumns()),
         QStringLiteral("CREATE INDEX MstReco_StateCity ON MstReco (State, City)"),
         QStringLiteral("CREATE INDEX MstReco_CityPrefix ON MstReco (City COLLATE BINARY)"),
         QStringLiteral("CREATE INDEX MstReco_StatePrefix ON MstReco (State COLLATE BINARY)"),

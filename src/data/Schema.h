@@ -9,4 +9,7 @@ namespace Schema {
 // once. The migrations then bring it up to date.
 QStringList creation();
 
+// The column definitions of MstReco as made there, which the trash keeps too.
+QString recordColumns();
+
 } // namespace Schema

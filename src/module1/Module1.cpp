@@ -2,8 +2,10 @@
 
 #include "data/Conversions.h"
 #include "data/DatabaseLocation.h"
+#include "data/LookAlikes.h"
 #include "data/Messages.h"
 #include "data/RecordError.h"
+#include "hindi/LookAlike.h"
 
 #include "ui/Application.h"
 #include "ui/ComboBox.h"
@@ -68,11 +70,42 @@ void OpenDatabase()
             });
         }
         connection.open(path);
+        try {
+            CompleteLookAlikeKeys();
+        } catch (const RecordError& error) {
+            // A file without the tables is told by the first query the window runs.
+            if (error.number() != RecordError::MissingTable)
+                throw;
+        }
     } catch (const RecordError& error) {
         throw error.during(RecordError::Action::Open);
     }
     if (connection.isReadOnly())
         ui::showMessage({.text = Messages::readOnlyFile(), .icon = ui::Icon::Information});
+}
+
+void CompleteLookAlikeKeys()
+{
+    // Below this many the keys are made at once, in about a millisecond.
+    constexpr qint64 AtOnce = 1000;
+    if (!CanWrite())
+        return;
+    const qint64 missing = LookAlikes::missingKeys(DbConnection(), AtOnce);
+    if (missing == 0)
+        return;
+    if (missing < AtOnce) {
+        LookAlikes::completeKeys(DbConnection(), &hindi::lookAlikeKey);
+        return;
+    }
+    ui::runWithProgress(QStringLiteral("Preparing the directory"), [](ui::Progress& progress) {
+        Connection keying;
+        keying.open(DatabaseLocation::databasePath());
+        LookAlikes::completeKeys(keying, &hindi::lookAlikeKey, [&progress](qint64 done) {
+            progress.setText(
+                QStringLiteral("Preparing the check for records that look the same: %L1 records done.").arg(done));
+            return progress.cancelled();
+        });
+    });
 }
 
 bool CanWrite()
@@ -110,8 +143,23 @@ std::optional<Recordset> OpenRecordset(const Query& query, std::optional<RecordE
     failure.reset();
     if (query.isEmpty())
         return std::nullopt;
+    std::optional<Recordset> rows;
+    if (!RunOrReport([&] { rows = DbConnection().execute(query); }, failure))
+        return std::nullopt;
+    return rows;
+}
+
+bool RunOrReport(const std::function<void()>& job)
+{
+    std::optional<RecordError> failure;
+    return RunOrReport(job, failure);
+}
+
+bool RunOrReport(const std::function<void()>& job, std::optional<RecordError>& failure)
+{
     try {
-        return DbConnection().execute(query);
+        job();
+        return true;
     } catch (const RecordError& error) {
         failure = error;
         if (error.number() == RecordError::MissingTable) {
@@ -122,7 +170,7 @@ std::optional<Recordset> OpenRecordset(const Query& query, std::optional<RecordE
         }
         ui::showMessage(
             {.text = Messages::failure(error), .icon = ui::Icon::Critical, .title = QString::number(error.number())});
-        return std::nullopt;
+        return false;
     }
 }
 

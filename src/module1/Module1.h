@@ -29,6 +29,11 @@ Connection& DbConnection();
 // be read. Reuses an open connection.
 void OpenDatabase();
 
+// Makes the look-alike keys of the records that wait for one: a few at once, many (a file just
+// upgraded, or filled by another program) off the windows' thread behind a progress dialog, whose
+// Cancel leaves them for the next time. Only on a file that takes saves; errors pass on.
+void CompleteLookAlikeKeys();
+
 // Whether the open file takes saves.
 bool CanWrite();
 
@@ -44,6 +49,10 @@ bool WriteOrExplain(const QString& what, const std::function<void()>& write);
 std::optional<Recordset> OpenRecordset(const Query& query);
 // The same, also handing the failure it showed to a caller that reports it further.
 std::optional<Recordset> OpenRecordset(const Query& query, std::optional<RecordError>& failure);
+
+// Runs work on the records under the same policy as OpenRecordset: false when it failed and was told.
+bool RunOrReport(const std::function<void()>& job);
+bool RunOrReport(const std::function<void()>& job, std::optional<RecordError>& failure);
 
 // Refills a list from a query with the columns Name and Id, the prompt (item data 0) first
 // unless it is empty, and selects item 0. Errors pass to the caller.

@@ -15,6 +15,10 @@ public:
         return QFileDialog::getOpenFileName(
             QApplication::activeWindow(), QString(), QString(), filter, nullptr, QFileDialog::HideNameFilterDetails);
     }
+    QString saveFileName(const QString& filter, const QString& suggested) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), suggested, filter);
+    }
 };
 
 FileDialogBackend*& installed()
@@ -36,6 +40,14 @@ QString openFileName(const QString& filter)
         return backend->openFileName(filter);
     static QtFileDialogs qt;
     return qt.openFileName(filter);
+}
+
+QString saveFileName(const QString& filter, const QString& suggested)
+{
+    if (FileDialogBackend* backend = installed())
+        return backend->saveFileName(filter, suggested);
+    static QtFileDialogs qt;
+    return qt.saveFileName(filter, suggested);
 }
 
 } // namespace ui

@@ -10,9 +10,12 @@ public:
     virtual ~FileDialogBackend() = default;
     // The chosen file's full path, or the empty text when the dialog was closed without one.
     virtual QString openFileName(const QString& filter) = 0;
+    // The path to write to, suggested first, or the empty text; replacing a file is confirmed.
+    virtual QString saveFileName(const QString& filter, const QString& suggested) = 0;
 };
 
 QString openFileName(const QString& filter);
+QString saveFileName(const QString& filter, const QString& suggested);
 
 // Installs a backend (not owned); nullptr restores Qt's.
 void setFileDialogBackend(FileDialogBackend* backend);

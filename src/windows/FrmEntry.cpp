@@ -5,6 +5,8 @@
 #include "module1/Module1.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
+#include "windows/FrmDuplicates.h"
+#include "windows/FrmExport.h"
 #include "windows/FrmFind.h"
 #include "windows/FrmLists.h"
 #include "windows/FrmSearchUpdate.h"
@@ -134,13 +136,18 @@ void FrmEntry::buildControls()
         Queries::LetterCase::Either);
     m_statePopup = std::make_unique<SuggestionPopup>(*this, *TxtState, SuggestionPopup::Field::State,
         SuggestionPopup::Placement{2655, 480, 120, 3015}, SuggestionPopup::Failures::Hide, Queries::LetterCase::Either);
+
+    CmdOpenExport = addToolButton("CmdOpenExport", QStringLiteral("Export"), QKeySequence(Qt::CTRL | Qt::Key_E), 0,
+        [this] { WindowLook::openOnce<FrmExport>(*this); });
+    CmdDuplicates = addToolButton("CmdDuplicates", QStringLiteral("Duplicates"), QKeySequence(Qt::CTRL | Qt::Key_D), 4,
+        [this] { CmdDuplicates_Click(); });
 }
 
 void FrmEntry::setTabOrder()
 {
-    const QList<QWidget*> order
-        = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone, TxtMob, CmdSave, CbtMainMenu,
-            TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(), CmdOpenFind, CmdLists};
+    const QList<QWidget*> order = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone,
+        TxtMob, CmdSave, CbtMainMenu, TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(),
+        CmdOpenFind, CmdOpenExport, CmdLists, CmdDuplicates};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     CmbInit->setFocus();
@@ -196,7 +203,8 @@ bool FrmEntry::ValidateEntry()
 
 void FrmEntry::CmdSave_Click()
 {
-    if (!ValidateEntry() || !RecordForm::ValidateNumbers(*this, RecordFields::Entry, ui::Icon::Information))
+    if (!ValidateEntry() || !RecordForm::ValidateNumbers(*this, RecordFields::Entry, ui::Icon::Information)
+        || !RecordForm::SaveAnyway(*this, RecordFields::Entry))
         return;
 
     const bool saved = RecordForm::AddRecord([this](Recordset& saveSet) {
@@ -248,4 +256,18 @@ void FrmEntry::CmdOpenFind_Click()
         if (m_searchWindow)
             m_searchWindow->ShowRecord(serialNumber);
     });
+}
+
+// A line chosen there shows its record in the Search and Update window, opened as Search / Update
+// opens it.
+void FrmEntry::CmdDuplicates_Click()
+{
+    const QPointer<FrmEntry> self(this);
+    WindowLook::openOnce<FrmDuplicates>(*this, [self](qint64 serialNumber) {
+        if (!self)
+            return;
+        self->CmdSearchUpdate_Click();
+        if (self->m_searchWindow)
+            self->m_searchWindow->ShowRecord(serialNumber);
+    }).Refresh();
 }

@@ -42,6 +42,7 @@ private:
     void CbtMainMenu_Click();
     void CmdSearchUpdate_Click();
     void CmdOpenFind_Click();
+    void CmdDuplicates_Click();
     // A button of the row under Last Record, which opens a window beyond these two, and its
     // key; slot counts from the left. The button's tab stop is the caller's.
     QPushButton* addToolButton(
@@ -65,7 +66,9 @@ private:
     QPushButton* CbtMainMenu = nullptr;
     QPushButton* CmdSearchUpdate = nullptr;
     QPushButton* CmdOpenFind = nullptr;
+    QPushButton* CmdOpenExport = nullptr;
     QPushButton* CmdLists = nullptr;
+    QPushButton* CmdDuplicates = nullptr;
     // A window of its own: closing either window leaves the other open.
     QPointer<FrmSearchUpdate> m_searchWindow;
     QPointer<FrmFind> m_findWindow;

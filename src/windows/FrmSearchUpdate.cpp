@@ -2,10 +2,14 @@
 
 #include "data/Conversions.h"
 #include "data/Lists.h"
+#include "data/LookAlikes.h"
 #include "data/Queries.h"
+#include "data/Trash.h"
 #include "module1/Module1.h"
 #include "photo/PhotoImport.h"
 #include "windows/FontModes.h"
+#include "windows/FrmDuplicates.h"
+#include "windows/FrmExport.h"
 #include "windows/FrmFind.h"
 #include "windows/FrmLists.h"
 #include "windows/RecordFields.h"
@@ -168,6 +172,8 @@ void FrmSearchUpdate::buildControls()
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(ui::twipsRect(7080, 2040, 1440, 1920));
     CmdGetImage = button("CmdGetImage", QStringLiteral("&Get Image"), 7080, 4020, 1440, font());
+    CmdDelete = button("CmdDelete", QStringLiteral("&Delete"), 7080, 4860, 1440, font());
+    CmdDelete->setEnabled(false);
 
     label(this, "Label5", QStringLiteral("Last Record"), 120, 4920, 1500,
         ui::font(QStringLiteral("MS Sans Serif"), 9.75));
@@ -257,9 +263,10 @@ void FrmSearchUpdate::buildControls()
 
 void FrmSearchUpdate::setTabOrder()
 {
-    const QList<QWidget*> order = {cmbCategory1, cmbCategory2, CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState,
-        TxtPin, TxtStd, TxtPhone, TxtMob, TxtEmail, TxtWeb, Comm_Save, CmdBack1, TxtGoTo, CmdFind, &m_cityPopup->list(),
-        CmdPrev, &m_statePopup->list(), CmdNext, CmdUpdate, TxtLast, CmdGetImage, List_month, cmbState, CmbCity};
+    const QList<QWidget*> order
+        = {cmbCategory1, cmbCategory2, CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone,
+            TxtMob, TxtEmail, TxtWeb, Comm_Save, CmdBack1, TxtGoTo, CmdFind, &m_cityPopup->list(), CmdPrev,
+            &m_statePopup->list(), CmdNext, CmdUpdate, TxtLast, CmdGetImage, List_month, cmbState, CmbCity, CmdDelete};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     cmbCategory1->setFocus();
@@ -278,6 +285,7 @@ void FrmSearchUpdate::connectHandlers()
     onClick(Comm_Save, &FrmSearchUpdate::Comm_Save_Click);
     onClick(CmdUpdate, &FrmSearchUpdate::CmdUpdate_Click);
     onClick(CmdGetImage, &FrmSearchUpdate::CmdGetImage_Click);
+    onClick(CmdDelete, &FrmSearchUpdate::CmdDelete_Click);
     cmbCategory1->onClick = [this] { cmbCategory1_Click(); };
     cmbState->onClick = [this] { cmbState_Click(); };
     CmbCity->onClick = [this] { CmbCity_Click(); };
@@ -288,6 +296,8 @@ void FrmSearchUpdate::connectHandlers()
     WindowLook::addKey(
         *this, QKeySequence(Qt::CTRL | Qt::Key_L), [this] { WindowLook::openOnce<FrmLists>(*this).Form_Load(); });
     connect(&Lists::notifier(), &Lists::Notifier::changed, this, [this] { ui::runEvent([this] { RefillLists(); }); });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_D), [this] { OpenDuplicates(); });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_E), [this] { WindowLook::openOnce<FrmExport>(*this); });
 }
 
 // The lists changed in the Lists window: each shows its new entries with the same choice, and the
@@ -404,6 +414,8 @@ void FrmSearchUpdate::offerSaving(bool save, bool update)
 {
     Comm_Save->setEnabled(save && Module1::CanWrite());
     CmdUpdate->setEnabled(update && Module1::CanWrite());
+    // Delete takes the record shown, as Update does.
+    CmdDelete->setEnabled(update && Module1::CanWrite());
 }
 
 void FrmSearchUpdate::EnterNumber()
@@ -476,16 +488,22 @@ void FrmSearchUpdate::RecordNotFound()
     offerSaving(true, false);
 }
 
-bool FrmSearchUpdate::LoadRecord(qint32 serialNumber, std::optional<bool> hindi)
+std::optional<Recordset> FrmSearchUpdate::StoredRecord(qint32 serialNumber)
 {
     Module1::SqlText = Queries::recordBySerialNumber(serialNumber);
-    const std::optional<Recordset> record = Module1::OpenRecordset(Module1::SqlText);
+    std::optional<Recordset> record = Module1::OpenRecordset(Module1::SqlText);
+    if (record && record->recordCount() == 0) {
+        RecordNotFound();
+        return std::nullopt;
+    }
+    return record;
+}
+
+bool FrmSearchUpdate::LoadRecord(qint32 serialNumber, std::optional<bool> hindi)
+{
+    const std::optional<Recordset> record = StoredRecord(serialNumber);
     if (!record)
         return false;
-    if (record->recordCount() == 0) {
-        RecordNotFound();
-        return false;
-    }
     offerSaving(false, true);
     // Before the salutation is chosen: the list offers the salutations of the record's script.
     ShowScript(hindi ? *hindi : RecordLook::isHindi(*record));
@@ -545,7 +563,8 @@ bool FrmSearchUpdate::ValidateEntry()
 
 void FrmSearchUpdate::Comm_Save_Click()
 {
-    if (!ValidateEntry() || !RecordForm::ValidateNumbers(*this, RecordFields::Search, ui::Icon::Critical))
+    if (!ValidateEntry() || !RecordForm::ValidateNumbers(*this, RecordFields::Search, ui::Icon::Critical)
+        || !RecordForm::SaveAnyway(*this, RecordFields::Search))
         return;
 
     const std::optional<qint32> newNumber = RecordForm::AddRecord(
@@ -565,17 +584,9 @@ void FrmSearchUpdate::Comm_Save_Click()
 
 void FrmSearchUpdate::CmdUpdate_Click()
 {
-    if (TextToNumber(TxtGoTo->text()) == 0) {
-        EnterNumber();
+    const std::optional<qint32> serialNumber = WholeSerialNumber();
+    if (!serialNumber)
         return;
-    }
-    // The whole text is the serial number: 12abc, or a number past 32 bits, is none.
-    const std::optional<double> whole = WholeTextToNumber(TxtGoTo->text());
-    const std::optional<qint32> serialNumber = whole ? RoundToInt32(*whole) : std::nullopt;
-    if (!serialNumber) {
-        EnterNumber();
-        return;
-    }
     // Update does not validate the entry, but a number its box would show cut is never written.
     if (!RecordForm::ValidateNumbers(*this, RecordFields::Search, ui::Icon::Critical))
         return;
@@ -588,10 +599,20 @@ void FrmSearchUpdate::CmdUpdate_Click()
         ui::showMessage({.text = QStringLiteral("Record Not Found !"), .icon = ui::Icon::Critical});
         TxtGoTo->setFocus();
     } else {
+        // No keeps the window as typed.
+        if (!RecordForm::SaveAnyway(*this, RecordFields::Search, *serialNumber))
+            return;
         offerSaving(true, false);
         RecordFields::writeFields(*this, RecordFields::Search, *record);
+        const QString key
+            = RecordForm::LookAlikeKey([&record](const QString& column) { return record->value(column); });
         // A refused update keeps the window as typed, for another try.
-        if (!Module1::WriteOrExplain(QStringLiteral("The record was not updated"), [&] { record->update(); })) {
+        if (!Module1::WriteOrExplain(QStringLiteral("The record was not updated"), [&] {
+                Connection::Transaction write(Module1::DbConnection());
+                record->update();
+                LookAlikes::setKey(Module1::DbConnection(), *serialNumber, key);
+                write.commit();
+            })) {
             offerSaving(false, true);
             return;
         }
@@ -631,4 +652,57 @@ void FrmSearchUpdate::CmdGetImage_Click()
         return;
     }
     m_photoPath = path;
+}
+
+std::optional<qint32> FrmSearchUpdate::WholeSerialNumber()
+{
+    if (TextToNumber(TxtGoTo->text()) == 0) {
+        EnterNumber();
+        return std::nullopt;
+    }
+    // The whole text is the serial number: 12abc, or a number past 32 bits, is none.
+    const std::optional<double> whole = WholeTextToNumber(TxtGoTo->text());
+    const std::optional<qint32> serialNumber = whole ? RoundToInt32(*whole) : std::nullopt;
+    if (!serialNumber)
+        EnterNumber();
+    return serialNumber;
+}
+
+// The record goes to the trash with its photo, from which the Trash window restores it.
+void FrmSearchUpdate::CmdDelete_Click()
+{
+    const std::optional<qint32> serialNumber = WholeSerialNumber();
+    if (!serialNumber)
+        return;
+    const std::optional<Recordset> record = StoredRecord(*serialNumber);
+    if (!record)
+        return;
+    const LookAlikes::Record shown{*serialNumber, ValueText(record->value(QStringLiteral("Nm"))),
+        ValueText(record->value(QStringLiteral("City"))), 0};
+    const QString question = QStringLiteral("Delete record %1? It goes to the trash, from which it can be restored.")
+                                 .arg(LookAlikes::describe(shown));
+    if (ui::showMessage(
+            {.text = question, .icon = ui::Icon::Question, .buttons = ui::Buttons::YesNo, .secondButtonDefault = true})
+        != ui::Answer::Yes)
+        return;
+    if (!Module1::WriteOrExplain(QStringLiteral("The record was not deleted"),
+            [&] { Trash::remove(Module1::DbConnection(), *serialNumber, QDateTime::currentDateTime()); }))
+        return;
+    Module1::ClearControls(*this);
+    ShowScript(true);
+    ShowLastRecord();
+    offerSaving(true, false);
+    CmbInit->setFocus();
+}
+
+// A line chosen there shows its record here.
+void FrmSearchUpdate::OpenDuplicates()
+{
+    const QPointer<FrmSearchUpdate> self(this);
+    WindowLook::openOnce<FrmDuplicates>(*this, [self](qint64 serialNumber) {
+        if (!self)
+            return;
+        self->ShowRecord(serialNumber);
+        self->activateWindow();
+    }).Refresh();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class FrmFind;
+class Recordset;
 class QLabel;
 class RecordScripts;
 class QPushButton;
@@ -67,6 +68,8 @@ private:
     // Rounds a number read from text to a serial number and shows that record.
     bool LoadRecordNear(double value);
     void RecordNotFound();
+    // The stored record of the serial number; nothing, said, when it cannot be read or is none.
+    std::optional<Recordset> StoredRecord(qint32 serialNumber);
     // Enables Save and Update as the window offers them.
     void offerSaving(bool save, bool update);
     void EnterNumber();
@@ -80,6 +83,10 @@ private:
     void Comm_Save_Click();
     void CmdUpdate_Click();
     void CmdGetImage_Click();
+    void CmdDelete_Click();
+    void OpenDuplicates();
+    // The serial number the box holds as a whole for Update and Delete; nothing, said, when none.
+    std::optional<qint32> WholeSerialNumber();
 
     QString FontMode;
     // The picture file last chosen with Get Image; it stays chosen for every later store.
@@ -115,6 +122,7 @@ private:
     QPushButton* CmdUpdate = nullptr;
     QPushButton* CmdBack1 = nullptr;
     QPushButton* CmdGetImage = nullptr;
+    QPushButton* CmdDelete = nullptr;
     ui::ImageBox* Picture1 = nullptr;
     ui::ComboBox* cmbState = nullptr;
     ui::ComboBox* CmbCity = nullptr;

@@ -168,6 +168,15 @@ std::optional<Misfit> firstMisfit(const QWidget& window, Window which, std::span
     return std::nullopt;
 }
 
+QVariant savedValueOf(const QWidget& window, Window which, const QString& column)
+{
+    for (const Field& field : standardFields()) {
+        if (column == QLatin1String(field.column) && field.windows.testFlag(which))
+            return savedValue(window, field);
+    }
+    return {};
+}
+
 void writeFields(const QWidget& window, Window which, Recordset& record, std::span<const Field> fields)
 {
     for (const Field& field : fields) {

@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 #include <span>
@@ -61,6 +62,10 @@ struct Misfit {
 // The first number field of the window whose box could not show its value again, and why.
 std::optional<Misfit> firstMisfit(
     const QWidget& window, Window which, std::span<const Field> fields = standardFields());
+
+// The value the window would store in the column, as writeFields sets it; none when the window
+// does not have the field.
+QVariant savedValueOf(const QWidget& window, Window which, const QString& column);
 
 // Sets the fields of the given table that the window has from its controls.
 void writeFields(

@@ -1,7 +1,9 @@
 #include "windows/RecordForm.h"
 
 #include "data/Conversions.h"
+#include "data/LookAlikes.h"
 #include "data/Queries.h"
+#include "hindi/LookAlike.h"
 #include "module1/Module1.h"
 #include "windows/RecordLook.h"
 
@@ -84,9 +86,39 @@ std::optional<qint32> RecordForm::AddRecord(const std::function<void(Recordset&)
         saveSet->addNew();
         saveSet->setValue(QStringLiteral("Id"), *newNumber);
         fill(*saveSet);
+        const QString key = LookAlikeKey([&saveSet](const QString& column) { return saveSet->value(column); });
         saveSet->update();
+        LookAlikes::setKey(Module1::DbConnection(), *newNumber, key);
         write.commit();
         added = newNumber;
     });
     return added;
+}
+
+QString RecordForm::LookAlikeKey(const std::function<QVariant(const QString& column)>& valueOf)
+{
+    auto text = [&valueOf](const char* column) { return ValueText(valueOf(QLatin1String(column))); };
+    return hindi::lookAlikeKey(text("Init"), text("Nm"), text("Addres"), text("City"), text("Dist"), text("State"));
+}
+
+bool RecordForm::SaveAnyway(const QWidget& window, RecordFields::Window which, qint64 except)
+{
+    auto valueOf = [&](const QString& column) { return RecordFields::savedValueOf(window, which, column); };
+    std::vector<LookAlikes::Record> alike;
+    const bool looked = Module1::RunOrReport([&] {
+        Module1::CompleteLookAlikeKeys();
+        alike = LookAlikes::like(
+            Module1::DbConnection(), LookAlikeKey(valueOf), valueOf(QStringLiteral("Mob")).toDouble(), except);
+    });
+    if (!looked)
+        return false;
+    if (alike.empty())
+        return true;
+    const QString named = QStringLiteral("Record ") + LookAlikes::describe(alike.front());
+    const QString text = alike.size() == 1
+        ? named + QStringLiteral(" looks the same. Save anyway?")
+        : named + QStringLiteral(" and %1 more look the same. Save anyway?").arg(alike.size() - 1);
+    return ui::showMessage(
+               {.text = text, .icon = ui::Icon::Question, .buttons = ui::Buttons::YesNo, .secondButtonDefault = true})
+        == ui::Answer::Yes;
 }

@@ -22,6 +22,22 @@ Run kalvora(const QStringList& arguments, const QByteArray& input = {},
     return runProgram(QStringLiteral(KALVORA_EXECUTABLE), arguments, input, environment);
 }
 
+// The program run on a directory file of its own, which the insert fills first.
+Run onRecords(const QString& insert, const QStringList& arguments)
+{
+    QTemporaryDir home;
+    if (!QDir().mkpath(home.filePath(QStringLiteral("kalvora"))))
+        qFatal("cannot make the data folder");
+    {
+        Connection connection;
+        connection.open(home.filePath(QStringLiteral("kalvora/Kalvora.db")));
+        connection.run(insert);
+    }
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    return kalvora(arguments, {}, environment);
+}
+
 } // namespace
 
 class TestCommands : public QObject {
@@ -33,6 +49,8 @@ private Q_SLOTS:
     void convertNamesTheLinesItCannotConvert();
     void convertNamesALineThatIsNoUtf8();
     void runsWithoutADisplay();
+    void duplicatesPrintsTheGroups_data();
+    void duplicatesPrintsTheGroups();
     void helpListsEveryCommand();
     void aCommandsHelpListsItsOptions();
     void versionIsTheProjects();
@@ -214,20 +232,12 @@ void TestCommands::findListsWhatTheWordsFind()
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    QTemporaryDir home;
-    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("kalvora"))));
-    {
-        Connection connection;
-        connection.open(home.filePath(QStringLiteral("kalvora/Kalvora.db")));
-        connection.run(QStringLiteral("INSERT INTO MstReco (Id, Init, Nm, Addres, City, State, Mob) VALUES"
-                                      " (1, 'MR.', 'RAM KUMAR ', 'A ', 'JAIPUR ', 'RAJASTHAN ', 9876543210),"
-                                      " (2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 'UP ', 0),"
-                                      " (3, 'MRS.', 'SITA RAM ', 'C ', 'AGRA ', 'UP ', 0),"
-                                      " (4, 'Jh', 'Hkkjr lsod ', 'D ', 'fnYyh ', 'fnYyh ', 0)"));
-    }
-    QProcessEnvironment environment = withoutDisplay();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-    const Run run = kalvora(arguments, {}, environment);
+    const Run run = onRecords(QStringLiteral("INSERT INTO MstReco (Id, Init, Nm, Addres, City, State, Mob) VALUES"
+                                             " (1, 'MR.', 'RAM KUMAR ', 'A ', 'JAIPUR ', 'RAJASTHAN ', 9876543210),"
+                                             " (2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 'UP ', 0),"
+                                             " (3, 'MRS.', 'SITA RAM ', 'C ', 'AGRA ', 'UP ', 0),"
+                                             " (4, 'Jh', 'Hkkjr lsod ', 'D ', 'fnYyh ', 'fnYyh ', 0)"),
+        arguments);
     QCOMPARE(QString::fromUtf8(run.out), out);
     QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(run.exitCode, exitCode);
@@ -374,6 +384,50 @@ void TestCommands::listsWithoutADirectoryFileFails()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.startsWith("kalvora lists: there is no directory file at "), run.err.constData());
     QVERIFY(!QFile::exists(home.database()));
+}
+
+void TestCommands::duplicatesPrintsTheGroups_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString records = QStringLiteral(
+        "(1, 'MR.', 'RAM KUMAR ', 'A ', 'JAIPUR ', 9876543210), (2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 0),"
+        " (3, 'MR.', 'R.A.M. KUMAR ', 'C ', 'Jaipur ', 0), (4, 'Jh', 'jke dqekj ', 'D ', 't;iqj ', 0),"
+        " (5, 'MR.', 'SITA ', 'E ', 'AGRA ', 9876543211), (6, 'Jh', 'jke  dqekj ', 'F ', 't;iqj ', 0),"
+        " (7, 'MRS.', 'GITA ', 'G ', 'KOTA ', 9876543211)");
+    QTest::newRow("two groups") << QStringList{"duplicates"} << records << 0
+                                << "2 records look the same:\n1\tRAM KUMAR\tJAIPUR\t9876543210\n"
+                                   "3\tR.A.M. KUMAR\tJaipur\t\n\n"
+                                   "2 records look the same:\n4\tjke dqekj\tt;iqj\t\n6\tjke  dqekj\tt;iqj\t\n\n"
+                                   "2 records look the same:\n5\tSITA\tAGRA\t9876543211\n7\tGITA\tKOTA\t9876543211\n\n"
+                                << "3 groups, 6 records\n";
+    QTest::newRow("Kruti Dev in Unicode")
+        << QStringList{"duplicates", "--unicode"}
+        << QStringLiteral("(4, 'Jh', 'jke dqekj ', 'D ', 't;iqj ', 0),"
+                          " (6, 'Jh', 'jke  dqekj ', 'F ', 't;iqj ', 0)")
+        << 0 << "2 records look the same:\n4\tराम कुमार\tजयपुर\t\n6\tराम  कुमार\tजयपुर\t\n\n"
+        << "1 group, 2 records\n";
+    QTest::newRow("none") << QStringList{"duplicates"} << QStringLiteral("(2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 0)") << 1
+                          << ""
+                          << "0 groups, 0 records\n";
+}
+
+// Records written by another program, keyed by the command itself.
+void TestCommands::duplicatesPrintsTheGroups()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, records);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run run = onRecords(
+        QStringLiteral("INSERT INTO MstReco (Id, Init, Nm, Addres, City, Mob) VALUES ") + records, arguments);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(QString::fromUtf8(run.err), err);
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

@@ -27,7 +27,8 @@ public:
         } else {
             std::fprintf(stderr, "message: %s\n", qPrintable(message.text));
         }
-        return ui::Answer::Ok;
+        // The other process saves records of the same mobile numbers: saved anyway.
+        return message.buttons == ui::Buttons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
     }
 };
 

@@ -59,6 +59,8 @@ const QString BrowseStep = QStringLiteral("an index for listing a state's record
 const QString AnyCaseStep = QStringLiteral("indexes for suggesting cities and states in any letter case");
 const QString WordsStep = QStringLiteral("an index of the records' words, for finding them as you type");
 const QString OrderStep = QStringLiteral("the order of the salutations");
+const QString TrashStep = QStringLiteral("the trash, and indexes for finding records that look the same");
+const QString IdentityStep = QStringLiteral("an identity of the directory, for the cards it exports");
 
 QByteArray fileHash(const QString& path)
 {
@@ -138,8 +140,9 @@ void TestMigrations::upgradesAnOlderFileToWhatANewFileIs()
         QCOMPARE(rows.recordCount(), 1);
         QCOMPARE(rows.value(QStringLiteral("Nm")).toString(), QStringLiteral("NAME 1 OF A LONGER FAMILY NAME "));
     }
-    QCOMPARE(
-        observer.steps_, (QList<Step>{{1, 4, BrowseStep}, {2, 4, AnyCaseStep}, {3, 4, WordsStep}, {4, 4, OrderStep}}));
+    QCOMPARE(observer.steps_,
+        (QList<Step>{{1, 6, BrowseStep}, {2, 6, AnyCaseStep}, {3, 6, WordsStep}, {4, 6, OrderStep}, {5, 6, TrashStep},
+            {6, 6, IdentityStep}}));
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Migrations::latest());
     QCOMPARE(schemaOf(db), newSchema);
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstReco")).toInt(), 3);
@@ -157,9 +160,12 @@ void TestMigrations::upgradedFileFindsTheRecordsItHeld_data()
     QTest::addColumn<int>("version");
     QTest::addColumn<QList<Step>>("steps");
     QTest::newRow("made before the first step")
-        << 0 << QList<Step>{{1, 4, BrowseStep}, {2, 4, AnyCaseStep}, {3, 4, WordsStep}, {4, 4, OrderStep}};
-    QTest::newRow("made without the word index") << 2 << QList<Step>{{1, 2, WordsStep}, {2, 2, OrderStep}};
-    QTest::newRow("made by the version before") << 3 << QList<Step>{{1, 1, OrderStep}};
+        << 0
+        << QList<Step>{{1, 6, BrowseStep}, {2, 6, AnyCaseStep}, {3, 6, WordsStep}, {4, 6, OrderStep}, {5, 6, TrashStep},
+               {6, 6, IdentityStep}};
+    QTest::newRow("made without the word index")
+        << 2 << QList<Step>{{1, 4, WordsStep}, {2, 4, OrderStep}, {3, 4, TrashStep}, {4, 4, IdentityStep}};
+    QTest::newRow("made by the version before") << 5 << QList<Step>{{1, 1, IdentityStep}};
 }
 
 void TestMigrations::upgradedFileFindsTheRecordsItHeld()
@@ -320,12 +326,16 @@ void TestMigrations::withoutObserverTellsStandardError()
     ::close(saved);
     captured.seek(0);
     QCOMPARE(QString::fromUtf8(captured.readAll()),
-        QStringLiteral("kalvora: upgrading the directory file, step 1 of 4: an index for listing a state's records\n"
-                       "kalvora: upgrading the directory file, step 2 of 4: indexes for suggesting cities and states "
+        QStringLiteral("kalvora: upgrading the directory file, step 1 of 6: an index for listing a state's records\n"
+                       "kalvora: upgrading the directory file, step 2 of 6: indexes for suggesting cities and states "
                        "in any letter case\n"
-                       "kalvora: upgrading the directory file, step 3 of 4: an index of the records' words, for "
+                       "kalvora: upgrading the directory file, step 3 of 6: an index of the records' words, for "
                        "finding them as you type\n"
-                       "kalvora: upgrading the directory file, step 4 of 4: the order of the salutations\n"));
+                       "kalvora: upgrading the directory file, step 4 of 6: the order of the salutations\n"
+                       "kalvora: upgrading the directory file, step 5 of 6: the trash, and indexes for finding "
+                       "records that look the same\n"
+                       "kalvora: upgrading the directory file, step 6 of 6: an identity of the directory, for the "
+                       "cards it exports\n"));
 }
 
 void TestMigrations::refusesASecondSqlite_data()
@@ -374,7 +384,7 @@ void TestMigrations::cancellingTheUpgradeDialogLeavesTheFile()
     QString path;
     bool dialogShown = false;
     const CancelProgress cancel(
-        [&](QProgressDialog& dialog) { dialogShown = dialog.labelText().contains(QStringLiteral("Step 1 of 4")); });
+        [&](QProgressDialog& dialog) { dialogShown = dialog.labelText().contains(QStringLiteral("Step 1 of 6")); });
     EntryWindow w([&](TestDatabase& db) {
         makeVersion0(db, 600000);
         path = db.path();

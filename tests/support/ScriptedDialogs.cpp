@@ -45,3 +45,10 @@ QStringList ScriptedDialogs::texts() const
         result.append(m.text);
     return result;
 }
+
+QString ScriptedDialogs::saveFileName(const QString& filter, const QString& suggested)
+{
+    m_filters.append(filter);
+    m_suggested.append(suggested);
+    return m_files.isEmpty() ? QString() : m_files.dequeue();
+}

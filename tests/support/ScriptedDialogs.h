@@ -16,6 +16,8 @@ public:
 
     ui::Answer show(const ui::Message& message) override;
     QString openFileName(const QString& filter) override;
+    // Save dialogs take the same scripted names.
+    QString saveFileName(const QString& filter, const QString& suggested) override;
 
     // The answer to the next Yes/No box; unscripted ones are answered No.
     void answerNext(ui::Answer answer) { m_answers.enqueue(answer); }
@@ -27,6 +29,7 @@ public:
     void clear() { m_shown.clear(); }
 
     const QStringList& filters() const { return m_filters; }
+    const QStringList& suggested() const { return m_suggested; }
     bool ended() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
 
@@ -35,6 +38,7 @@ private:
     QQueue<ui::Answer> m_answers;
     QQueue<QString> m_files;
     QStringList m_filters;
+    QStringList m_suggested;
     bool m_ended = false;
     int m_exitCode = 0;
 };

@@ -31,6 +31,15 @@ QStringList SearchWindow::lines() const
     return shown::lines(*control<ui::ListBox>("List_month"));
 }
 
+void SearchWindow::saveLeastRecord(const QString& name) const
+{
+    choose("CmbInit", 1);
+    type("TxtName", name);
+    type("TxtAdd", QStringLiteral("ekxZ"));
+    type("TxtCity", QStringLiteral("vkxjk"));
+    click("Comm_Save");
+}
+
 void fillDirectory(TestDatabase& db)
 {
     db.exec(QStringLiteral("INSERT INTO MstInit VALUES (6, 'MX.', '  ')"));

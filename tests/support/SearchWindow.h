@@ -13,6 +13,8 @@ struct SearchWindow : OpenWindow<FrmSearchUpdate> {
     void lookUp(const QString& serialNumber, const char* button = "CmdFind") const;
     QStringList items(const char* list) const;
     QStringList lines() const;
+    // Saves the least a record needs: a salutation, the name, an address and a city.
+    void saveLeastRecord(const QString& name = QStringLiteral("jke")) const;
 };
 
 // Latin and Kruti Dev 010 records, salutations, categories and sub-categories:

@@ -125,6 +125,8 @@ template <typename W> void checkSave(Window window)
     fillLeastEntry(w);
     enter(w, box.constData(), text);
     QCOMPARE(w.box(box.constData())->text(), text);
+    // The directory holds a record of the same name and city: saved anyway.
+    w.dialogs.answerNext(ui::Answer::Yes);
     save(w);
 
     if (!refusal.isEmpty()) {

@@ -371,6 +371,8 @@ void TestScriptFonts::anEmptyFormIsHindi()
         // A number no record has keeps the Latin record shown, which Save stores anew as it is.
         w.lookUp(QStringLiteral("12"));
         QCOMPARE(scriptShown(w), latinShown("MR."));
+        // The same record again: saved anyway.
+        w.dialogs.answerNext(ui::Answer::Yes);
         w.click("Comm_Save");
         const QVariantMap saved = record(w.db, 40001);
         QCOMPARE(saved.value("Init").toString(), QStringLiteral("MR."));

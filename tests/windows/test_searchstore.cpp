@@ -52,14 +52,6 @@ void typeRecord(const SearchWindow& w)
 }
 
 // The least a save takes: a salutation, a name, an address and a city.
-void saveLeastRecord(const SearchWindow& w)
-{
-    w.choose("CmbInit", 1);
-    w.type("TxtName", QStringLiteral("jke"));
-    w.type("TxtAdd", QStringLiteral("ekxZ"));
-    w.type("TxtCity", QStringLiteral("vkxjk"));
-    w.click("Comm_Save");
-}
 
 } // namespace
 
@@ -152,15 +144,18 @@ void TestSearchStore::saveStoresEveryField()
 void TestSearchStore::saveNumbersFromOneAndPast32767()
 {
     SearchWindow w;
-    saveLeastRecord(w);
-    saveLeastRecord(w);
+    w.saveLeastRecord();
+    // The same record again: saved anyway.
+    w.dialogs.answerNext(ui::Answer::Yes);
+    w.saveLeastRecord();
     QCOMPARE(w.db.rows(QStringLiteral("SELECT Id FROM MstReco ORDER BY Id")).size(), 2);
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT group_concat(Id) FROM MstReco")).toString(), QStringLiteral("1,2"));
     // Nothing chosen in the sub-category list is stored as its prompt is.
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT CategoryId2 FROM MstReco WHERE Id = 1")).toInt(), 0);
 
     w.db.exec(QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (32767, 'x ')"));
-    saveLeastRecord(w);
+    w.dialogs.answerNext(ui::Answer::Yes);
+    w.saveLeastRecord();
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT max(Id) FROM MstReco")).toInt(), 32768);
 }
 
@@ -190,7 +185,7 @@ void TestSearchStore::saveAttachesThePhotoToTheNewRecord()
     QVERIFY(!w.control<ui::ImageBox>("Picture1")->pixmap().isNull());
     w.dialogs.clear();
     w.dialogs.answerNext(ui::Answer::Yes);
-    saveLeastRecord(w);
+    w.saveLeastRecord();
     QCOMPARE(
         w.db.scalar(QStringLiteral("SELECT group_concat(Code) FROM MstPic")).toString(), QStringLiteral("40001,40002"));
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+class QIODevice;
+
+namespace exchange {
+
+// A failure to write the export's file or photos, in words for the user.
+class ExportError : public std::runtime_error {
+public:
+    explicit ExportError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {
+    }
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Bytes gathered and written to the device in large pieces. Throws ExportError when the device
+// refuses them.
+class BufferedOutput {
+public:
+    explicit BufferedOutput(QIODevice& device);
+    ~BufferedOutput() = default;
+    BufferedOutput(const BufferedOutput&) = delete;
+    BufferedOutput& operator=(const BufferedOutput&) = delete;
+
+    void append(const QByteArray& bytes)
+    {
+        m_buffer += bytes;
+        flushIfFull();
+    }
+    void append(const char* bytes, qsizetype size)
+    {
+        m_buffer.append(bytes, size);
+        flushIfFull();
+    }
+    void flush();
+
+private:
+    static constexpr qsizetype Piece = 1 << 16;
+
+    void flushIfFull()
+    {
+        if (m_buffer.size() >= Piece)
+            flush();
+    }
+
+    QIODevice& m_device;
+    QByteArray m_buffer;
+};
+
+} // namespace exchange

@@ -1,0 +1,260 @@
+#include "exchange/Export.h"
+
+#include "data/Connection.h"
+#include "exchange/CsvWriter.h"
+#include "exchange/VCardWriter.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace exchange {
+
+namespace {
+
+// The directory's identity; a file too old to carry one (opened read-only, not upgraded) is
+// known by its path instead.
+QUuid directoryUuid(Connection& connection)
+{
+    QString uid = directoryIdentity(connection);
+    if (uid.isEmpty())
+        uid = connection.path();
+    return QUuid::fromRfc4122(QCryptographicHash::hash(uid.toUtf8(), QCryptographicHash::Sha256).left(16));
+}
+
+// The photo files, written into a temporary folder inside the one asked for and moved there
+// when the export is complete. The folders are made with the first photo; one made for an export
+// that does not complete is taken away again.
+class PhotoFiles {
+public:
+    explicit PhotoFiles(const QString& folder)
+        : m_folder(folder)
+    {
+    }
+    ~PhotoFiles()
+    {
+        if (m_complete)
+            return;
+        m_temporary.reset();
+        if (m_made)
+            QDir().rmdir(m_folder);
+    }
+    PhotoFiles(const PhotoFiles&) = delete;
+    PhotoFiles& operator=(const PhotoFiles&) = delete;
+
+    // The name the export gives the photo.
+    QString write(qint64 serialNumber, const QByteArray& photo)
+    {
+        if (!m_temporary)
+            begin();
+        const QString name = QStringLiteral("%1.jpg").arg(serialNumber);
+        QFile file(m_temporary->filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(photo) != photo.size() || !file.flush())
+            throw ExportError(QStringLiteral("cannot write the photo %1: %2").arg(file.fileName(), file.errorString()));
+        m_names.append(name);
+        return QDir(m_folder).filePath(name);
+    }
+
+    void complete()
+    {
+        for (const QString& name : std::as_const(m_names)) {
+            std::error_code error;
+            std::filesystem::rename(QFile::encodeName(m_temporary->filePath(name)).toStdString(),
+                QFile::encodeName(QDir(m_folder).filePath(name)).toStdString(), error);
+            if (error)
+                throw ExportError(QStringLiteral("cannot put the photo %1 into %2: %3")
+                                      .arg(name, m_folder, QString::fromStdString(error.message())));
+        }
+        m_complete = true;
+    }
+
+private:
+    void begin()
+    {
+        m_made = !QFileInfo::exists(m_folder);
+        if (!QDir().mkpath(m_folder))
+            throw ExportError(QStringLiteral("cannot make the photo folder %1").arg(m_folder));
+        m_temporary.emplace(QDir(m_folder).filePath(QStringLiteral(".kalvora-photos-XXXXXX")));
+        if (!m_temporary->isValid())
+            throw ExportError(
+                QStringLiteral("cannot write in the photo folder %1: %2").arg(m_folder, m_temporary->errorString()));
+    }
+
+    QString m_folder;
+    std::optional<QTemporaryDir> m_temporary;
+    QStringList m_names;
+    bool m_made = false;
+    bool m_complete = false;
+};
+
+} // namespace
+
+namespace {
+
+// The part of the work that one thread does on its share of a chunk: the records' texts made
+// ready and written as bytes. Each has its own rules and writer, whose caches are its own.
+struct Worker {
+    ExportFields fields;
+    std::optional<CsvWriter> csv;
+    std::optional<VCardWriter> cards;
+    QByteArray bytes;
+    std::vector<ConversionProblem> problems;
+
+    void run(const std::vector<SelectedRecord>& chunk, std::size_t from, std::size_t to,
+        const std::vector<QByteArray>& photos, const std::vector<QString>& photoNames)
+    {
+        bytes.clear();
+        problems.clear();
+        for (std::size_t i = from; i < to; ++i) {
+            const ExportedRecord exported = fields.convert(chunk[i], problems);
+            if (csv)
+                csv->write(bytes, exported, photoNames[i]);
+            else
+                cards->write(bytes, exported, photos[i]);
+        }
+    }
+};
+
+// The threads that share a chunk: converting Kruti Dev text costs more than reading and writing
+// the record, and each record's conversion is its own.
+unsigned workerCount()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+}
+
+} // namespace
+
+ExportSummary exportRecords(Connection& connection, const Selection& selection, const ExportOptions& options,
+    QIODevice& device, ExportProgress* progress)
+{
+    ExportSummary summary;
+    SelectionReader reader(connection, selection);
+    const ExportFields fields(connection, options.keepAsStored);
+    std::optional<PhotoFiles> photoFiles;
+    if (!options.photoFolder.isEmpty())
+        photoFiles.emplace(options.photoFolder);
+    const bool csv = options.format == ExportFormat::Csv;
+    const bool cardPhotos = !csv && options.cardPhotos;
+
+    std::vector<Worker> workers;
+    for (unsigned i = 0; i < workerCount(); ++i) {
+        Worker& worker = workers.emplace_back(Worker{fields, {}, {}, {}, {}});
+        if (csv)
+            worker.csv.emplace(photoFiles.has_value());
+        else
+            worker.cards.emplace(
+                options.format == ExportFormat::VCard3 ? VCardWriter::Version::V3 : VCardWriter::Version::V4,
+                directoryUuid(connection));
+    }
+    BufferedOutput out(device);
+    if (csv)
+        out.append(workers.front().csv->headerRow(options.byteOrderMark));
+
+    if (progress)
+        progress->started(reader.count());
+    // While the workers make one chunk ready, this thread reads the next.
+    std::vector<SelectedRecord> chunk;
+    std::vector<SelectedRecord> upcoming;
+    std::vector<QByteArray> photos;
+    std::vector<QString> photoNames;
+    reader.next(chunk);
+    while (!chunk.empty()) {
+        if (progress && progress->cancelled()) {
+            summary.cancelled = true;
+            return summary;
+        }
+        photos.assign(chunk.size(), QByteArray());
+        photoNames.assign(chunk.size(), QString());
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            if (!chunk[i].hasPhoto || !(photoFiles || cardPhotos))
+                continue;
+            const QByteArray photo = reader.photoOf(chunk[i].serialNumber);
+            if (photo.isEmpty())
+                continue;
+            if (photoFiles)
+                photoNames[i] = photoFiles->write(chunk[i].serialNumber, photo);
+            if (cardPhotos)
+                photos[i] = photo;
+            ++summary.photos;
+        }
+
+        const std::size_t share = (chunk.size() + workers.size() - 1) / workers.size();
+        std::vector<std::thread> threads;
+        for (std::size_t w = 0; w < workers.size() && w * share < chunk.size(); ++w) {
+            threads.emplace_back([&, w] {
+                workers[w].run(chunk, w * share, std::min(chunk.size(), (w + 1) * share), photos, photoNames);
+            });
+        }
+        std::exception_ptr failure;
+        try {
+            reader.next(upcoming);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        for (std::size_t w = 0; w < threads.size(); ++w) {
+            out.append(workers[w].bytes);
+            summary.problems.insert(summary.problems.end(), workers[w].problems.begin(), workers[w].problems.end());
+        }
+        summary.records += qint64(chunk.size());
+        if (progress)
+            progress->advanced(summary.records);
+        std::swap(chunk, upcoming);
+    }
+    out.flush();
+    if (photoFiles)
+        photoFiles->complete();
+    return summary;
+}
+
+ExportSummary exportRecords(Connection& connection, const Selection& selection, const ExportOptions& options,
+    const QString& path, ExportProgress* progress)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ExportError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    ExportSummary summary = exportRecords(connection, selection, options, file, progress);
+    if (summary.cancelled) {
+        file.cancelWriting();
+        return summary;
+    }
+    if (!file.commit())
+        throw ExportError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return summary;
+}
+
+QString exportedText(qint64 records, const QString& path)
+{
+    return QStringLiteral("%1 %2 exported to %3")
+        .arg(QLocale(QLocale::English).toString(records),
+            records == 1 ? QStringLiteral("record") : QStringLiteral("records"), QDir::toNativeSeparators(path));
+}
+
+QString summaryText(const ExportSummary& summary)
+{
+    const QLocale english(QLocale::English);
+    auto counted = [&](qint64 count, const char* one, const char* many) {
+        return english.toString(count) + u' ' + QString::fromLatin1(count == 1 ? one : many);
+    };
+    QString text = QStringLiteral("%1 written, %2 written, %3 not converted in full\n")
+                       .arg(counted(summary.records, "record", "records"), counted(summary.photos, "photo", "photos"),
+                           counted(qint64(summary.problems.size()), "text", "texts"));
+    for (const ConversionProblem& problem : summary.problems)
+        text += QStringLiteral("record %1, %2: %3\n").arg(problem.serialNumber).arg(problem.field, problem.description);
+    return text;
+}
+
+} // namespace exchange
