@@ -5,7 +5,7 @@ PACKAGES   := cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite
               libbenchmark-dev fonts-liberation2 clang libclang-rt-14-dev \
               fonts-noto-core libharfbuzz-bin python3-fonttools python3-pyclipper \
               librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff-base man-db \
-              python3-vobject
+              python3-vobject mdbtools
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DKALVORA_WERROR=ON,)
 
 .PHONY: deps configure build run test deb bench sanitize fuzz format clean

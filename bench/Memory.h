@@ -14,3 +14,6 @@ long peakKb();
 // Runs this program again as `--MODE=HOME` and reads the peak it prints.
 std::optional<long> childPeak(const char* mode, const QString& home);
 int peakMemoryFloor(const QString& home);
+
+// This process's peak resident memory (VmHWM) in kB, -1 when it cannot be read.
+long peakKb();

@@ -6,6 +6,7 @@
 #include "Directory.h"
 #include "ExportBench.h"
 #include "FindActions.h"
+#include "ImportCsv.h"
 #include "Memory.h"
 #include "World.h"
 
@@ -28,6 +29,8 @@ struct Options {
     // Few at a million records: a state listing there reads 30,000 rows each time.
     std::vector<int> repetitions = {101, 51, 15};
     QString data;
+    // The rows of the CSV import measured; none: as many as the largest directory has records.
+    int importRows = 0;
 };
 
 struct Row {
@@ -332,6 +335,21 @@ void printFind(const TableReporter& report, int largest, const WordIndexFigures&
         countText(largest).c_str(), index.oursSeconds, index.floorSeconds, index.oursSeconds / index.floorSeconds);
 }
 
+// The CSV import: at most twice its floor, and under 100 MB while it runs.
+void printImport(const ImportFigures& import)
+{
+    if (!import.failure.isEmpty()) {
+        std::printf("- the CSV import: failed: %s\n", qPrintable(import.failure));
+        return;
+    }
+    const double ratio = import.oursSeconds / import.floorSeconds;
+    std::printf("- importing %s CSV rows at most 2× its floor: %.1f s, the floor %.1f s (%.2f×), %s\n",
+        countText(import.rows).c_str(), import.oursSeconds, import.floorSeconds, ratio, ratio <= 2 ? "met" : "missed");
+    std::printf("- peak memory while importing them under 100 MB: %.1f MB (the floor %.1f MB), %s\n",
+        double(import.oursPeakKb) / 1024, double(import.floorPeakKb) / 1024,
+        import.oursPeakKb < 100 * 1024 ? "met" : "missed");
+}
+
 std::vector<int> numbers(const QString& list)
 {
     std::vector<int> result;
@@ -363,6 +381,14 @@ int main(int argc, char** argv)
             return exportMemoryOurs(value);
         if (arg.startsWith(QLatin1String("--export-memory-floor=")))
             return exportMemoryFloor(value);
+        if (arg.startsWith(QLatin1String("--import-ours=")))
+            return importOurs(value);
+        if (arg.startsWith(QLatin1String("--import-floor=")))
+            return importFloor(value);
+        if (arg.startsWith(QLatin1String("--import-rows="))) {
+            options.importRows = value.toInt();
+            continue;
+        }
         if (arg.startsWith(QLatin1String("--records=")))
             options.records = numbers(value);
         else if (arg.startsWith(QLatin1String("--repetitions=")))
@@ -420,6 +446,10 @@ int main(int argc, char** argv)
     if (!exports.failure.isEmpty())
         g_failed = true;
     printExports(exports);
+    const ImportFigures import = measureImport(options.data, options.importRows > 0 ? options.importRows : largest);
+    printImport(import);
+    if (!import.failure.isEmpty())
+        g_failed = true;
     benchmark::Shutdown();
     return g_failed ? 1 : 0;
 }

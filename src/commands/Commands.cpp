@@ -1,10 +1,13 @@
 #include "commands/Commands.h"
 
+#include "commands/BackupFile.h"
 #include "commands/Convert.h"
 #include "commands/Duplicates.h"
 #include "commands/ExportRecords.h"
 #include "commands/FindRecords.h"
 #include "commands/ListsCommand.h"
+#include "commands/ImportCsv.h"
+#include "commands/ImportMdb.h"
 
 #include <cstdlib>
 #include <vector>
@@ -21,6 +24,10 @@ std::vector<std::unique_ptr<Command>> makeTable()
     commands.push_back(std::make_unique<ListsCommand>());
     commands.push_back(std::make_unique<Duplicates>());
     commands.push_back(std::make_unique<ExportRecords>());
+    commands.push_back(std::make_unique<ImportCsv>());
+    commands.push_back(std::make_unique<ImportMdb>());
+    commands.push_back(std::make_unique<BackupFile>());
+    commands.push_back(std::make_unique<RestoreFile>());
     return commands;
 }
 

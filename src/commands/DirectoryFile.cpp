@@ -1,6 +1,7 @@
 #include "commands/DirectoryFile.h"
 
 #include "data/Connection.h"
+#include "data/DatabaseLocation.h"
 #include "data/Messages.h"
 #include "data/RecordError.h"
 
@@ -11,6 +12,18 @@ void DirectoryFile::open(Connection& connection, const QString& path)
     } catch (const RecordError& error) {
         throw error.during(RecordError::Action::Open);
     }
+}
+
+void DirectoryFile::open(Connection& connection, bool create)
+{
+    if (create) {
+        try {
+            DatabaseLocation::ensureFolder();
+        } catch (const RecordError& error) {
+            throw error.during(RecordError::Action::Open);
+        }
+    }
+    open(connection, DatabaseLocation::databasePath());
 }
 
 QString DirectoryFile::failure(const RecordError& error)

@@ -1,8 +1,11 @@
 #include "commands/FindRecords.h"
 
+#include "commands/DirectoryFile.h"
+
 #include "data/Connection.h"
 #include "data/Find.h"
 #include "hindi/Conversion.h"
+#include "hindi/RecordScript.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>
@@ -29,7 +32,7 @@ bool typedAsCapital(QChar c)
 QString asTyped(QString words, bool hindi)
 {
     // Unicode Devanagari is looked for as the directory stores it.
-    if (std::any_of(words.cbegin(), words.cend(), [](QChar c) { return c.unicode() >= 0x900 && c.unicode() <= 0x97F; }))
+    if (hindi::hasDevanagari(words))
         return hindi::toKrutiDev(words).text;
     if (!hindi) {
         for (QChar& c : words) {

@@ -377,6 +377,21 @@ sqlite3_stmt* Connection::runKept(const QString& text, const QVariantList& binds
     return statement;
 }
 
+void Connection::writeKept(const Query& query)
+{
+    try {
+        sqlite3_stmt* statement = runKept(query.text, query.binds);
+        int code = SQLITE_ROW;
+        while (code == SQLITE_ROW)
+            code = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (code != SQLITE_DONE)
+            throw sqliteError(code);
+    } catch (const RecordError& error) {
+        throw error.during(RecordError::Action::Write);
+    }
+}
+
 Connection::ShortWait::ShortWait(Connection& connection, int ms)
 {
     sqlite3_stmt* current = connection.runKept(QStringLiteral("PRAGMA busy_timeout"));
@@ -389,6 +404,24 @@ Connection::ShortWait::ShortWait(Connection& connection, int ms)
 Connection::ShortWait::~ShortWait()
 {
     sqlite3_busy_timeout(m_handle, m_previous);
+}
+
+Connection::LargeCache::LargeCache(Connection& connection, int megabytes)
+    : m_connection(connection)
+{
+    QSqlQuery current = m_connection.run(QStringLiteral("PRAGMA cache_size"));
+    m_previous = current.next() ? current.value(0).toLongLong() : -2000;
+    // A negative size is in kibibytes.
+    m_connection.run(QStringLiteral("PRAGMA cache_size = %1").arg(-qint64(megabytes) * 1024));
+}
+
+Connection::LargeCache::~LargeCache()
+{
+    try {
+        m_connection.run(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous));
+    } catch (const RecordError&) {
+        // A closed connection has no cache to give back.
+    }
 }
 
 Recordset Connection::execute(const Query& query)

@@ -56,6 +56,10 @@ public:
     // and the caller resets it when done, so that it holds no lock on the file. Throws RecordError.
     sqlite3_stmt* runKept(const QString& text, const QVariantList& binds = {});
 
+    // Runs a statement that changes the file to its end, through a kept statement, as an import
+    // runs one for each of a million rows. Throws RecordError, as a failure to write.
+    void writeKept(const Query& query);
+
     // The failure SQLite reported with code on this connection.
     RecordError sqliteError(int code) const;
 
@@ -85,6 +89,20 @@ public:
     private:
         sqlite3* m_handle = nullptr;
         std::function<bool()> m_cancelled;
+    };
+
+    // While it lives, the connection keeps up to megabytes of the file in memory, so that a
+    // transaction of a million rows writes its pages once instead of spilling them as it goes.
+    class LargeCache {
+    public:
+        LargeCache(Connection& connection, int megabytes);
+        ~LargeCache();
+        LargeCache(const LargeCache&) = delete;
+        LargeCache& operator=(const LargeCache&) = delete;
+
+    private:
+        Connection& m_connection;
+        qint64 m_previous = 0;
     };
 
     // A write transaction, begun at once so that no other program writes in between; rolled

@@ -132,6 +132,59 @@ Query Queries::appendPhoto()
     return Query::appendTo(QStringLiteral("MstPic"));
 }
 
+Query Queries::recordCount()
+{
+    return Query::select(QStringLiteral("SELECT COUNT(*) AS Records FROM MstReco"));
+}
+
+Query Queries::salutationList()
+{
+    return Query::select(QStringLiteral("SELECT InitId, InitDesc, InitDescH FROM MstInit ORDER BY InitId"));
+}
+
+Query Queries::categoryList()
+{
+    return Query::select(QStringLiteral("SELECT Id, Descri, Id2, Descri2 FROM CateDonetion ORDER BY Id, Id2"));
+}
+
+// Every column of MstReco in the order of the table, Id first.
+Query Queries::insertRecord(const QVariantList& columns)
+{
+    return Query::select(
+        QStringLiteral("INSERT INTO MstReco (Id, Init, InitId, Nm, Addres, City, State, Dist, Pin, Std,"
+                       " Phone, Mob, CategoryId1, CategoryId2, email, webside)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        columns);
+}
+
+Query Queries::insertPhoto(qint64 serialNumber, const QByteArray& picture, qint64 length)
+{
+    return Query::select(
+        QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (?, ?, ?)"), {serialNumber, picture, length});
+}
+
+Query Queries::insertSalutation(qint64 id, const QString& latin, const QString& hindi)
+{
+    return Query::select(
+        QStringLiteral("INSERT INTO MstInit (InitId, InitDesc, InitDescH) VALUES (?, ?, ?)"), {id, latin, hindi});
+}
+
+Query Queries::insertCategory(qint64 id, const QString& category, qint64 subId, const QString& subCategory)
+{
+    return Query::select(QStringLiteral("INSERT INTO CateDonetion (Id, Descri, Id2, Descri2) VALUES (?, ?, ?, ?)"),
+        {id, category, subId, subCategory});
+}
+
+Query Queries::deleteSalutations()
+{
+    return Query::select(QStringLiteral("DELETE FROM MstInit"));
+}
+
+Query Queries::deleteCategories()
+{
+    return Query::select(QStringLiteral("DELETE FROM CateDonetion"));
+}
+
 namespace {
 
 // The part of a LIKE pattern before its first wildcard: every match begins with it.

@@ -40,6 +40,18 @@ Query selectedCount(const Selection& selection);
 Query directoryIdentity();
 Query appendPhoto();
 
+// What an import reads and writes: the lists a row's texts are looked up in, and one statement
+// for each row added (run kept: Connection::writeKept).
+Query recordCount();
+Query salutationList();
+Query categoryList();
+Query insertRecord(const QVariantList& columns);
+Query insertPhoto(qint64 serialNumber, const QByteArray& picture, qint64 length);
+Query insertSalutation(qint64 id, const QString& latin, const QString& hindi);
+Query insertCategory(qint64 id, const QString& category, qint64 subId, const QString& subCategory);
+Query deleteSalutations();
+Query deleteCategories();
+
 // How a typed beginning matches the letters of the stored values.
 enum class LetterCase {
     Exact, // Kruti Dev text: a small and a capital letter are different letters

@@ -64,15 +64,19 @@ CsvWriter::CsvWriter(bool photoColumn)
 QByteArray CsvWriter::headerRow(bool byteOrderMark)
 {
     QByteArray out = byteOrderMark ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    const QStringList names = header(m_photoColumn);
-    m_row.clear();
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            m_row += u',';
-        appendField(m_row, names[i]);
-    }
-    endRow(out);
+    out += row(header(m_photoColumn)).toUtf8();
     return out;
+}
+
+QString CsvWriter::row(const QStringList& fields)
+{
+    QString text;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            text += u',';
+        appendField(text, fields[i]);
+    }
+    return text + QLatin1String("\r\n");
 }
 
 void CsvWriter::write(QByteArray& out, const ExportedRecord& r, const QString& photoFile)

@@ -20,6 +20,9 @@ public:
     // Appends the record's row to out; photoFile goes into the Photo column, when there is one.
     void write(QByteArray& out, const ExportedRecord& record, const QString& photoFile = {});
 
+    // Any row of fields, quoted by the same rules, with its line end.
+    static QString row(const QStringList& fields);
+
 private:
     void endRow(QByteArray& out);
 

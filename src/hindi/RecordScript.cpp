@@ -109,15 +109,6 @@ void vote(QStringView text, Votes& votes)
     }
 }
 
-bool hasDevanagari(const QString& text)
-{
-    for (const QChar c : text) {
-        if (devanagari::isDevanagari(c.unicode()))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 Script recordScript(const RecordTexts& record)
@@ -140,3 +131,12 @@ Script recordScript(const RecordTexts& record)
 }
 
 } // namespace hindi
+
+bool hindi::hasDevanagari(const QString& text)
+{
+    for (const QChar c : text) {
+        if (devanagari::isDevanagari(c.unicode()))
+            return true;
+    }
+    return false;
+}

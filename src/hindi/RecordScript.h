@@ -23,4 +23,7 @@ struct RecordTexts {
 // salutation over a Latin record it updates.
 Script recordScript(const RecordTexts& record);
 
+// Whether the text holds a Unicode Devanagari character.
+bool hasDevanagari(const QString& text);
+
 } // namespace hindi

@@ -1,5 +1,6 @@
 #include "module1/Module1.h"
 
+#include "data/Backup.h"
 #include "data/Conversions.h"
 #include "data/DatabaseLocation.h"
 #include "data/LookAlikes.h"
@@ -16,6 +17,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace Module1 {
 
 Query SqlText;
@@ -27,6 +30,13 @@ Connection& DbConnection()
 }
 
 namespace {
+
+// While the windows have the file open, a restore does not replace it.
+std::unique_ptr<Backup::WindowsHold>& windowsHold()
+{
+    static std::unique_ptr<Backup::WindowsHold> hold;
+    return hold;
+}
 
 // Tells an upgrade's steps in its progress dialog, and passes Cancel on.
 class UpgradeProgress final : public Migrations::Observer {
@@ -70,6 +80,8 @@ void OpenDatabase()
             });
         }
         connection.open(path);
+        if (!windowsHold())
+            windowsHold() = std::make_unique<Backup::WindowsHold>(path);
         try {
             CompleteLookAlikeKeys();
         } catch (const RecordError& error) {
@@ -130,6 +142,7 @@ bool WriteOrExplain(const QString& what, const std::function<void()>& write)
 void CloseDatabase()
 {
     DbConnection().close();
+    windowsHold().reset();
 }
 
 std::optional<Recordset> OpenRecordset(const Query& query)

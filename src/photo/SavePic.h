@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/RecordRules.h"
+
 #include <QString>
 
 class Recordset;
@@ -7,7 +9,7 @@ class Recordset;
 namespace SavePic {
 
 // The largest picture file stored, in bytes, and the pieces it is copied in.
-constexpr qint64 LargestPicture = 660000;
+constexpr qint64 LargestPicture = RecordRules::LargestPicture;
 constexpr qint64 PieceSize = 100000;
 
 // Copies the picture file into Pic of the recordset's current row, the remainder of the

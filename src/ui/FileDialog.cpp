@@ -1,7 +1,9 @@
 #include "ui/FileDialog.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QUrl>
 
 namespace ui {
 
@@ -19,7 +21,14 @@ public:
     {
         return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), suggested, filter);
     }
+    void showFolder(const QString& path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 };
+
+FileDialogBackend& qtDialogs()
+{
+    static QtFileDialogs qt;
+    return qt;
+}
 
 FileDialogBackend*& installed()
 {
@@ -34,20 +43,25 @@ void setFileDialogBackend(FileDialogBackend* backend)
     installed() = backend;
 }
 
+FileDialogBackend& backend()
+{
+    FileDialogBackend* chosen = installed();
+    return chosen ? *chosen : qtDialogs();
+}
+
 QString openFileName(const QString& filter)
 {
-    if (FileDialogBackend* backend = installed())
-        return backend->openFileName(filter);
-    static QtFileDialogs qt;
-    return qt.openFileName(filter);
+    return backend().openFileName(filter);
 }
 
 QString saveFileName(const QString& filter, const QString& suggested)
 {
-    if (FileDialogBackend* backend = installed())
-        return backend->saveFileName(filter, suggested);
-    static QtFileDialogs qt;
-    return qt.saveFileName(filter, suggested);
+    return backend().saveFileName(filter, suggested);
+}
+
+void showFolder(const QString& path)
+{
+    backend().showFolder(path);
 }
 
 } // namespace ui

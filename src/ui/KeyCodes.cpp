@@ -1,7 +1,7 @@
 #include "ui/KeyCodes.h"
 
+#include "hindi/Cp1252.h"
 #include "ui/Application.h"
-#include "ui/Cp1252.h"
 
 #include <QKeyEvent>
 
@@ -32,13 +32,13 @@ std::optional<int> keyCode(const QKeyEvent& event)
     const char32_t character = text.toUcs4().value(0);
     if (character < 0x20 || character == 0x7F)
         return std::nullopt;
-    const int code = cp1252Code(character);
+    const int code = hindi::cp1252Code(character);
     return code < 0 ? 63 : code;
 }
 
 QString textOfCode(int code)
 {
-    const char32_t character = cp1252Character(code);
+    const char32_t character = hindi::cp1252Character(code);
     return QString::fromUcs4(&character, 1);
 }
 

@@ -2,12 +2,15 @@
 
 #include "data/Lists.h"
 #include "data/Queries.h"
+#include "data/RecordRules.h"
 #include "module1/Module1.h"
+#include "windows/DirectoryCopies.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
 #include "windows/FrmDuplicates.h"
 #include "windows/FrmExport.h"
 #include "windows/FrmFind.h"
+#include "windows/FrmImport.h"
 #include "windows/FrmLists.h"
 #include "windows/FrmSearchUpdate.h"
 #include "windows/RecordFields.h"
@@ -92,15 +95,15 @@ void FrmEntry::buildControls()
     label("Label6", QStringLiteral("State"), 240, 2280, 1700, captionFont);
     TxtState = textBox("TxtState", 2040, 2280, 3000, 50);
     label("Label3", QStringLiteral("PinCode"), 5280, 2280, 1080, captionFont);
-    TxtPin = textBox("TxtPin", 6360, 2280, 1400, 7);
+    TxtPin = textBox("TxtPin", 6360, 2280, 1400, RecordRules::Pin.maxLength);
 
     label("Label30", QStringLiteral("STD Code :"), 240, 2760, 1700, font());
-    TxtStd = textBox("TxtStd", 2040, 2760, 1000, 5);
+    TxtStd = textBox("TxtStd", 2040, 2760, 1000, RecordRules::Std.maxLength);
     label("Label12", QStringLiteral("Qksu ua]%"), 3240, 2760, 1740, hindiCaptionFont);
-    TxtPhone = textBox("TxtPhone", 5040, 2760, 1800, 9);
+    TxtPhone = textBox("TxtPhone", 5040, 2760, 1800, RecordRules::Phone.maxLength);
 
     label("Label15", QStringLiteral("e®ckby ua]%"), 240, 3240, 1780, hindiCaptionFont);
-    TxtMob = textBox("TxtMob", 2040, 3240, 2200, 10);
+    TxtMob = textBox("TxtMob", 2040, 3240, 2200, RecordRules::Mobile.maxLength);
 
     CmdSave = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("&Save"), this);
     CmdSave->setObjectName(QStringLiteral("CmdSave"));
@@ -127,6 +130,8 @@ void FrmEntry::buildControls()
     TxtLast = textBox("TxtLast", 2040, 4500, 5160, 50);
     TxtLast->setLocked(true);
 
+    CmdOpenImport = addToolButton("CmdOpenImport", QStringLiteral("Import"), QKeySequence(Qt::CTRL | Qt::Key_I), 1,
+        [this] { WindowLook::openOnce<FrmImport>(*this); });
     CmdLists = addToolButton("CmdLists", QStringLiteral("Lists"), QKeySequence(Qt::CTRL | Qt::Key_L), 3,
         [this] { WindowLook::openOnce<FrmLists>(*this).Form_Load(); });
 
@@ -147,7 +152,7 @@ void FrmEntry::setTabOrder()
 {
     const QList<QWidget*> order = {CmbInit, TxtName, TxtAdd, TxtCity, TxtDist, TxtState, TxtPin, TxtStd, TxtPhone,
         TxtMob, CmdSave, CbtMainMenu, TxtLast, CmdSearchUpdate, &m_cityPopup->list(), &m_statePopup->list(),
-        CmdOpenFind, CmdOpenExport, CmdLists, CmdDuplicates};
+        CmdOpenFind, CmdOpenExport, CmdOpenImport, CmdLists, CmdDuplicates};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     CmbInit->setFocus();
@@ -175,6 +180,7 @@ void FrmEntry::connectHandlers()
     connect(&Lists::notifier(), &Lists::Notifier::changed, this, [this] {
         ui::runEvent([this] { Module1::RefillCombo(*CmbInit, Queries::latinSalutations(), FontModes::LatinPrompt); });
     });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_B), DirectoryCopies::BackupToChosenFile);
 }
 
 QPushButton* FrmEntry::addToolButton(

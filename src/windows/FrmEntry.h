@@ -67,6 +67,7 @@ private:
     QPushButton* CmdSearchUpdate = nullptr;
     QPushButton* CmdOpenFind = nullptr;
     QPushButton* CmdOpenExport = nullptr;
+    QPushButton* CmdOpenImport = nullptr;
     QPushButton* CmdLists = nullptr;
     QPushButton* CmdDuplicates = nullptr;
     // A window of its own: closing either window leaves the other open.

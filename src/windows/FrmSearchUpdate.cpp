@@ -4,13 +4,16 @@
 #include "data/Lists.h"
 #include "data/LookAlikes.h"
 #include "data/Queries.h"
+#include "data/RecordRules.h"
 #include "data/Trash.h"
 #include "module1/Module1.h"
 #include "photo/PhotoImport.h"
+#include "windows/DirectoryCopies.h"
 #include "windows/FontModes.h"
 #include "windows/FrmDuplicates.h"
 #include "windows/FrmExport.h"
 #include "windows/FrmFind.h"
+#include "windows/FrmImport.h"
 #include "windows/FrmLists.h"
 #include "windows/RecordFields.h"
 #include "windows/RecordForm.h"
@@ -152,16 +155,16 @@ void FrmSearchUpdate::buildControls()
     label(this, "Label6", QStringLiteral("State"), 120, 2520, 1500, captionFont);
     TxtState = textBox("TxtState", 1680, 2520, 2280, 50, hindiBox);
     label(this, "Label3", QStringLiteral("PinCode"), 4080, 2520, 1080, captionFont);
-    TxtPin = textBox("TxtPin", 5160, 2520, 1800, 7, boxFont);
+    TxtPin = textBox("TxtPin", 5160, 2520, 1800, RecordRules::Pin.maxLength, boxFont);
 
     label(this, "Label30", QStringLiteral("STD Code :"), 120, 3000, 1500,
         ui::font(QStringLiteral("MS Sans Serif"), 8.25, true));
-    TxtStd = textBox("TxtStd", 1680, 3000, 1080, 5, font());
+    TxtStd = textBox("TxtStd", 1680, 3000, 1080, RecordRules::Std.maxLength, font());
     label(this, "Label12", QStringLiteral("Qksu ua]%"), 2880, 3000, 1680, hindiCaption);
-    TxtPhone = textBox("TxtPhone", 4560, 3000, 2400, 9, font());
+    TxtPhone = textBox("TxtPhone", 4560, 3000, 2400, RecordRules::Phone.maxLength, font());
 
     label(this, "Label15", QStringLiteral("e®ckby ua]%"), 120, 3480, 1560, hindiCaption);
-    TxtMob = textBox("TxtMob", 1680, 3480, 2280, 10, font());
+    TxtMob = textBox("TxtMob", 1680, 3480, 2280, RecordRules::Mobile.maxLength, font());
 
     label(this, "Label14", QStringLiteral("Email Id"), 120, 3960, 1500, captionFont);
     TxtEmail = textBox("TxtEmail", 1680, 3960, 5280, 50, boxFont);
@@ -298,6 +301,8 @@ void FrmSearchUpdate::connectHandlers()
     connect(&Lists::notifier(), &Lists::Notifier::changed, this, [this] { ui::runEvent([this] { RefillLists(); }); });
     WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_D), [this] { OpenDuplicates(); });
     WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_E), [this] { WindowLook::openOnce<FrmExport>(*this); });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_I), [this] { WindowLook::openOnce<FrmImport>(*this); });
+    WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_B), DirectoryCopies::BackupToChosenFile);
 }
 
 // The lists changed in the Lists window: each shows its new entries with the same choice, and the

@@ -1,15 +1,14 @@
 #include "windows/RecordFields.h"
 
 #include "data/Conversions.h"
+#include "data/RecordRules.h"
 #include "data/Recordset.h"
 #include "module1/Module1.h"
 
 #include "ui/ComboBox.h"
 #include "ui/TextBox.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -32,10 +31,10 @@ constexpr std::array Table = {
     Field{"City", "TxtCity", Text, KrutiDev, Both},
     Field{"State", "TxtState", Text, KrutiDev, Both},
     Field{"Dist", "TxtDist", Text, KrutiDev, Both},
-    Field{"Pin", "TxtPin", Number, Latin, Both, "PinCode"},
-    Field{"Std", "TxtStd", Number, Latin, Both, "STD Code"},
-    Field{"Phone", "TxtPhone", Number, Latin, Both, "Phone"},
-    Field{"Mob", "TxtMob", Number, Latin, Both, "Mobile"},
+    Field{RecordRules::Pin.column, "TxtPin", Number, Latin, Both, RecordRules::Pin.caption},
+    Field{RecordRules::Std.column, "TxtStd", Number, Latin, Both, RecordRules::Std.caption},
+    Field{RecordRules::Phone.column, "TxtPhone", Number, Latin, Both, RecordRules::Phone.caption},
+    Field{RecordRules::Mobile.column, "TxtMob", Number, Latin, Both, RecordRules::Mobile.caption},
     Field{"CategoryId1", "cmbCategory1", ListItem, KrutiDev, Search},
     Field{"CategoryId2", "cmbCategory2", ListItem, KrutiDev, Search},
     Field{"email", "TxtEmail", TrimmedText, Latin, Search},
@@ -140,16 +139,7 @@ QWidget& controlOf(const QWidget& window, const Field& field)
 
 QString numberMisfit(const Field& field, double value, int maxLength)
 {
-    const QString caption = QLatin1String(field.caption ? field.caption : field.column);
-    const QString shown = ValueText(value);
-    if (!std::isfinite(value))
-        return QStringLiteral("The %1 does not fit in its box: %2 is no finite number.").arg(caption, shown);
-    if (shown.size() <= maxLength)
-        return {};
-    const bool digits = std::all_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.isDigit(); });
-    return QStringLiteral("The %1 does not fit in its box: %2 has %3 %4, the box shows %5.")
-        .arg(caption, shown, QString::number(shown.size()),
-            digits ? QStringLiteral("digits") : QStringLiteral("characters"), QString::number(maxLength));
+    return RecordRules::numberMisfit(QLatin1String(field.caption ? field.caption : field.column), value, maxLength);
 }
 
 std::optional<Misfit> firstMisfit(const QWidget& window, Window which, std::span<const Field> fields)

@@ -4,6 +4,7 @@
 #include "data/LookAlikes.h"
 #include "data/Queries.h"
 #include "hindi/LookAlike.h"
+#include "data/RecordRules.h"
 #include "module1/Module1.h"
 #include "windows/RecordLook.h"
 
@@ -13,20 +14,19 @@
 bool RecordForm::ValidateEntry(
     ui::ComboBox& salutation, ui::TextBox& name, ui::MultiLineTextBox& address, ui::TextBox& city, ui::Icon icon)
 {
-    auto refuse = [icon](const QString& text, QWidget& focus) {
-        ui::showMessage({.text = text, .icon = icon});
-        focus.setFocus();
-        return false;
-    };
-    if (salutation.listIndex() < 0 || salutation.itemData32(salutation.listIndex()) == 0)
-        return refuse(QStringLiteral("Select Initial"), salutation);
-    if (TrimSpaces(name.text()).isEmpty())
-        return refuse(QStringLiteral("Name Blank"), name);
-    if (TrimSpaces(address.text()).isEmpty())
-        return refuse(QStringLiteral("Address Blank"), address);
-    if (TrimSpaces(city.text()).isEmpty())
-        return refuse(QStringLiteral("City Blank"), city);
-    return true;
+    using RecordRules::Missing;
+    const Missing missing
+        = RecordRules::firstMissing(salutation.listIndex() >= 0 && salutation.itemData32(salutation.listIndex()) != 0,
+            name.text(), address.text(), city.text());
+    if (missing == Missing::Nothing)
+        return true;
+    ui::showMessage({.text = RecordRules::missingText(missing), .icon = icon});
+    QWidget* focus = missing == Missing::Salutation ? static_cast<QWidget*>(&salutation)
+        : missing == Missing::Name                  ? static_cast<QWidget*>(&name)
+        : missing == Missing::Address               ? static_cast<QWidget*>(&address)
+                                                    : static_cast<QWidget*>(&city);
+    focus->setFocus();
+    return false;
 }
 
 bool RecordForm::ValidateNumbers(const QWidget& window, RecordFields::Window which, ui::Icon icon)

@@ -1,6 +1,6 @@
 // The text conversions and the key rules on any input: never a crash, and their promises hold.
 #include "data/Conversions.h"
-#include "ui/Cp1252.h"
+#include "hindi/Cp1252.h"
 #include "windows/EntryKeyRules.h"
 #include "windows/FontModes.h"
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int digit = EntryKeyRules::Digits(code);
         require(digit == 0 || digit == code);
         const int byte = data[i];
-        require(ui::cp1252Code(ui::cp1252Character(byte)) == byte);
+        require(hindi::cp1252Code(hindi::cp1252Character(byte)) == byte);
     }
     return 0;
 }

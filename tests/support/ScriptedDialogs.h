@@ -18,6 +18,7 @@ public:
     QString openFileName(const QString& filter) override;
     // Save dialogs take the same scripted names.
     QString saveFileName(const QString& filter, const QString& suggested) override;
+    void showFolder(const QString& path) override { m_folders.append(path); }
 
     // The answer to the next Yes/No box; unscripted ones are answered No.
     void answerNext(ui::Answer answer) { m_answers.enqueue(answer); }
@@ -30,6 +31,7 @@ public:
 
     const QStringList& filters() const { return m_filters; }
     const QStringList& suggested() const { return m_suggested; }
+    const QStringList& shownFolders() const { return m_folders; }
     bool ended() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
 
@@ -39,6 +41,7 @@ private:
     QQueue<QString> m_files;
     QStringList m_filters;
     QStringList m_suggested;
+    QStringList m_folders;
     bool m_ended = false;
     int m_exitCode = 0;
 };

@@ -1,7 +1,7 @@
 #include "support/InkSimilarity.h"
 
+#include "hindi/Cp1252.h"
 #include "hindi/KrutiDevLayout.h"
-#include "ui/Cp1252.h"
 #include "ui/Font.h"
 #include "ui/HindiFont.h"
 
@@ -182,7 +182,7 @@ void TestHindiFont::latin1ControlsDrawAsTheirWindows1252Characters_data()
 void TestHindiFont::latin1ControlsDrawAsTheirWindows1252Characters()
 {
     QFETCH(int, code);
-    const QString windows1252 = QString(QChar(char16_t(ui::cp1252Character(code))));
+    const QString windows1252 = QString(QChar(char16_t(hindi::cp1252Character(code))));
     QVERIFY(windows1252 != QString(QChar(code)));
     for (bool bold : {false, true}) {
         const QRawFont font = rawFont(fontFile(bold));

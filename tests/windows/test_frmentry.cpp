@@ -50,8 +50,8 @@ void TestFrmEntry::tabOrderFollowsTheRows()
 {
     EntryWindow w;
     const QStringList expected = {"TxtName", "TxtAdd", "TxtCity", "TxtDist", "TxtState", "TxtPin", "TxtStd", "TxtPhone",
-        "TxtMob", "CmdSave", "CbtMainMenu", "TxtLast", "CmdSearchUpdate", "CmdOpenFind", "CmdOpenExport", "CmdLists",
-        "CmdDuplicates", "CmbInit"};
+        "TxtMob", "CmdSave", "CbtMainMenu", "TxtLast", "CmdSearchUpdate", "CmdOpenFind", "CmdOpenExport",
+        "CmdOpenImport", "CmdLists", "CmdDuplicates", "CmbInit"};
     QStringList seen;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

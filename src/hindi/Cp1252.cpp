@@ -1,6 +1,6 @@
-#include "ui/Cp1252.h"
+#include "hindi/Cp1252.h"
 
-namespace ui {
+namespace hindi {
 
 namespace {
 
@@ -60,4 +60,4 @@ char32_t cp1252Character(int code)
     return char32_t(code & 0xFF);
 }
 
-} // namespace ui
+} // namespace hindi

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Copies of the directory file that can be trusted, and putting one back.
+namespace Backup {
+
+// Told how far a copy is (pages copied of the file's pages); true from cancelled stops it.
+struct Progress {
+    std::function<void(int done, int total)> copied;
+    std::function<bool()> cancelled;
+};
+
+// Why the file is no sound directory (it cannot be opened, integrity_check finds damage, it lacks
+// the directory's tables, or a newer version wrote it); empty when it is one. Reads it only.
+QString problemWith(const QString& path);
+
+// Writes a consistent copy of the directory at source to destination through SQLite's online
+// backup, also while another program writes to it, then checks the copy. The copy is made beside
+// destination and takes its name only once checked. Throws RecordError (Interrupt when
+// cancelled); then destination is as it was.
+void copy(const QString& source, const QString& destination, const Progress& progress = {});
+
+// Puts the backup in place of the directory file at current, after checking it, keeping the
+// current file as <current>.before-restore-<date-time>; gives that name (empty when there was no
+// current file). Refused (RecordError) while a window has the file open: holdsOwnWindows says
+// that the caller's own windows hold it and have closed their connection.
+QString restore(const QString& backup, const QString& current, bool holdsOwnWindows = false);
+
+// While it lives, the windows of this program have the directory file open: restore refuses to
+// replace it. Any number of programs may hold it at once.
+class WindowsHold {
+public:
+    explicit WindowsHold(const QString& databasePath);
+    ~WindowsHold();
+    WindowsHold(const WindowsHold&) = delete;
+    WindowsHold& operator=(const WindowsHold&) = delete;
+
+    // Lets go for a restore of the windows' own, and takes hold again.
+    void release();
+    void take();
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+} // namespace Backup
