@@ -23,7 +23,9 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,8 +42,10 @@ struct FloorFind {
         : floor(floor)
         , begin(floor.prepare("BEGIN"))
         , commit(floor.prepare("COMMIT"))
+        , tail(floor.prepare("SELECT Chunk FROM MstRecoWordsTail"))
+        , wordsInTail(floor.prepare(utf8(Queries::findWordsInTail(0, QString(), QString()).text).c_str()))
         , bucketAtOrBelow(floor.prepare("SELECT MAX(Bucket) FROM MstRecoWords WHERE Bucket <= ?"))
-        , wordsInBucket(floor.prepare("SELECT Id FROM MstRecoWords WHERE Bucket = ? AND Word >= ? AND Word < ?"))
+        , wordsInBucket(floor.prepare("SELECT Ids FROM MstRecoWords WHERE Bucket = ? AND Word >= ? AND Word < ?"))
         , serialNumber(floor.prepare("SELECT Id FROM MstReco WHERE Id = ?"))
         , line(floor.prepare("SELECT Id, Init, Nm, City, State, Mob FROM MstReco WHERE Id = ?"))
     {
@@ -51,6 +55,7 @@ struct FloorFind {
         std::string first;
         std::string last;
         qint64 serial = -1;
+        std::vector<qint64> tail;
     };
 
     static std::string after(std::string prefix)
@@ -69,7 +74,7 @@ struct FloorFind {
         for (const QString& word : words) {
             const std::string w = utf8(word);
             const bool digits = std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
-            Term term{digits ? ' ' + w : w, digits ? ' ' + after(w) : after(w)};
+            Term term{digits ? ' ' + w : w, digits ? ' ' + after(w) : after(w), -1, {}};
             if (digits) {
                 qint64 found = -1;
                 if (serialNumber.run({qint64(std::stoll(w))}, 0, &found) > 0)
@@ -81,6 +86,20 @@ struct FloorFind {
         std::stable_sort(
             terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.first.size() > b.first.size(); });
 
+        // The tail's records of each word, read where they stand.
+        qint64 chunk = 0;
+        tail.run({}, 0, &chunk);
+        sqlite3_stmt* inTail = wordsInTail.handle();
+        for (Term& term : terms) {
+            sqlite3_reset(inTail);
+            sqlite3_bind_int64(inTail, 1, chunk << WordIndex::ChunkBits);
+            sqlite3_bind_text(inTail, 2, term.first.data(), int(term.first.size()), SQLITE_STATIC);
+            sqlite3_bind_text(inTail, 3, term.last.data(), int(term.last.size()), SQLITE_STATIC);
+            while (sqlite3_step(inTail) == SQLITE_ROW)
+                term.tail.push_back(sqlite3_column_int64(inTail, 0));
+        }
+        sqlite3_reset(inTail);
+        // The words typed here find records in the newest bucket, so the tail's buckets are among the index's.
         sqlite3_stmt* next = bucketAtOrBelow.handle();
         sqlite3_stmt* words_ = wordsInBucket.handle();
         std::vector<qint64> found, matching, ids, both;
@@ -97,8 +116,20 @@ struct FloorFind {
                 sqlite3_bind_int64(words_, 1, bucket);
                 sqlite3_bind_text(words_, 2, terms[t].first.data(), int(terms[t].first.size()), SQLITE_STATIC);
                 sqlite3_bind_text(words_, 3, terms[t].last.data(), int(terms[t].last.size()), SQLITE_STATIC);
-                while (sqlite3_step(words_) == SQLITE_ROW)
-                    ids.push_back(sqlite3_column_int64(words_, 0));
+                while (sqlite3_step(words_) == SQLITE_ROW) {
+                    // Each posting three bytes of UTF-8: U+4000 and the place in the bucket.
+                    const auto* p = sqlite3_column_text(words_, 0);
+                    const int bytes = sqlite3_column_bytes(words_, 0);
+                    for (int i = 0; i + 2 < bytes; i += 3) {
+                        const qint64 place = ((p[i] & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F))
+                            - qint64(WordIndex::PostingBase);
+                        ids.push_back(bucket * (qint64(1) << WordIndex::BucketBits) + place);
+                    }
+                }
+                for (qint64 id : terms[t].tail) {
+                    if (id >> WordIndex::BucketBits == bucket)
+                        ids.push_back(id);
+                }
                 if (terms[t].serial >= 0 && terms[t].serial >> WordIndex::BucketBits == bucket)
                     ids.push_back(terms[t].serial);
                 std::sort(ids.begin(), ids.end());
@@ -137,6 +168,8 @@ struct FloorFind {
     Floor& floor;
     Floor::Statement& begin;
     Floor::Statement& commit;
+    Floor::Statement& tail;
+    Floor::Statement& wordsInTail;
     Floor::Statement& bucketAtOrBelow;
     Floor::Statement& wordsInBucket;
     Floor::Statement& serialNumber;
@@ -154,12 +187,12 @@ std::pair<std::vector<qint64>, int> scanned(Floor& floor, const QStringList& wor
             condition += QStringLiteral("(Id = ? OR instr(' ' || CAST(CAST(Pin AS INTEGER) AS TEXT) || ' '"
                                         " || CAST(CAST(Phone AS INTEGER) AS TEXT) || ' '"
                                         " || CAST(CAST(Mob AS INTEGER) AS TEXT), ' ' || ?) > 0)");
-            binds.push_back(word.toLongLong());
+            binds.emplace_back(std::in_place_type<qint64>, word.toLongLong());
         } else {
             condition += QStringLiteral("instr(' ' || replace(Nm || ' ' || Addres || ' ' || City || ' ' || Dist || ' '"
                                         " || State, char(10), ' '), ' ' || ?) > 0");
         }
-        binds.push_back(utf8(word));
+        binds.emplace_back(std::in_place_type<std::string>, utf8(word));
     }
     const std::string sql = utf8(QStringLiteral("SELECT Id FROM MstReco WHERE 1") + condition + " ORDER BY Id DESC");
     const Rows rows = floor.prepare(sql.c_str()).rows(binds);
@@ -261,6 +294,7 @@ QString withoutWordIndex(const QString& base, const QString& path, int records)
         floor.exec("DROP TRIGGER MstReco_WordsRemoved");
         floor.exec("DROP TRIGGER MstReco_WordsChanged");
         floor.exec("DROP TABLE MstRecoWords");
+        floor.exec("DROP TABLE MstRecoWordsTail");
         for (const char* later :
             {"DROP TRIGGER MstRecoLooks_Insert", "DROP TRIGGER MstRecoLooks_Update", "DROP TRIGGER MstRecoLooks_Delete",
                 "DROP TABLE MstRecoLooks", "DROP INDEX MstReco_Mob", "DROP TABLE MstRecoTrash",
@@ -275,60 +309,108 @@ QString withoutWordIndex(const QString& base, const QString& path, int records)
     return copy;
 }
 
-// A save as the Entry window's floor makes it, into the file with the word index (ours) and
-// into the copy without it (the floor).
-Action saveWithWords(World& w, const QString& base)
+QString indexDigest(Floor& floor)
+{
+    const Rows rows = floor
+                          .prepare("SELECT count(*), sum(length(Ids)), sum(length(Word)), sum(Bucket),"
+                                   " (SELECT Chunk FROM MstRecoWordsTail) FROM MstRecoWords")
+                          .rows();
+    return rows.front().join(u' ');
+}
+
+const char* const InsertRecord
+    = "INSERT INTO MstReco (Id, Init, Nm, Addres, City, Pin, State, InitId, Std, Phone, Mob, Dist)"
+      " VALUES (?, 'MR. ', 'RAM KUMAR ', '12 MAIN ROAD' || char(10) || 'NEAR TEMPLE ', 'BARAPUR ',"
+      " 560001, 'KARNATAKA ', 1, 80, 2345678, 9876543210, 'BARAPUR ')";
+
+// saves records saved one after the other, each as the Entry window's floor makes it, into the
+// file with the word index (ours) and into the copy without it (the floor). The serial numbers
+// follow the directory's; 256 of them begin a new chunk four times, so that the saves that move
+// the tail into the index are among them as often as an operator meets them.
+Action saveWithWords(World& w, const QString& base, int saves)
 {
     struct Sides {
         std::unique_ptr<Floor> without;
     };
     auto sides = std::make_shared<Sides>();
     sides->without = std::make_unique<Floor>(withoutWordIndex(base, w.path, w.records));
-    const char* insert = "INSERT INTO MstReco (Id, Init, Nm, Addres, City, Pin, State, InitId, Std, Phone, Mob, Dist)"
-                         " VALUES (?, 'MR. ', 'RAM KUMAR ', '12 MAIN ROAD' || char(10) || 'NEAR TEMPLE ', 'BARAPUR ',"
-                         " 560001, 'KARNATAKA ', 1, 80, 2345678, 9876543210, 'BARAPUR ')";
     // Each side's statements prepared once.
     auto ours = std::make_shared<std::function<void()>>();
     auto floor = std::make_shared<std::function<void()>>();
     {
         auto& begin = w.floor->prepare("BEGIN IMMEDIATE");
-        auto& add = w.floor->prepare(insert);
+        auto& add = w.floor->prepare(InsertRecord);
         auto& commit = w.floor->prepare("COMMIT");
-        const qint64 id = w.records + 1;
-        *ours = [&begin, &add, &commit, id] {
-            begin.run();
-            add.run({id});
-            commit.run();
+        const qint64 first = w.records + 1;
+        *ours = [&begin, &add, &commit, first, saves] {
+            for (qint64 id = first; id < first + saves; ++id) {
+                begin.run();
+                add.run({id});
+                commit.run();
+            }
         };
         auto& begin2 = sides->without->prepare("BEGIN IMMEDIATE");
-        auto& add2 = sides->without->prepare(insert);
+        auto& add2 = sides->without->prepare(InsertRecord);
         auto& commit2 = sides->without->prepare("COMMIT");
-        *floor = [&begin2, &add2, &commit2, id, sides] {
-            begin2.run();
-            add2.run({id});
-            commit2.run();
+        *floor = [&begin2, &add2, &commit2, first, saves, sides] {
+            for (qint64 id = first; id < first + saves; ++id) {
+                begin2.run();
+                add2.run({id});
+                commit2.run();
+            }
         };
     }
+    // The file as the directory was made: its tail the chunk of its newest record. When saves
+    // have moved the tail on, the records of that chunk that the index took go back to the tail,
+    // through the triggers.
+    const qint64 tail = qint64(w.records) >> WordIndex::ChunkBits;
+    const std::string keep = std::to_string(tail << WordIndex::ChunkBits);
+    const std::vector<std::string> restore = {"BEGIN IMMEDIATE",
+        "CREATE TEMP TABLE Kept AS SELECT * FROM MstReco WHERE Id >= " + keep
+            + " AND Id <= " + std::to_string(w.records),
+        "DELETE FROM MstReco WHERE Id >= " + keep, "UPDATE MstRecoWordsTail SET Chunk = " + std::to_string(tail),
+        "INSERT INTO MstReco SELECT * FROM Kept", "DROP TABLE Kept", "COMMIT"};
     const std::string tidy = "DELETE FROM MstReco WHERE Id > " + std::to_string(w.records);
+    auto& tailNow = w.floor->prepare("SELECT Chunk FROM MstRecoWordsTail");
+    auto restoreTail = [&w, &tailNow, tail, restore] {
+        qint64 now = tail;
+        tailNow.run({}, 0, &now);
+        if (now != tail) {
+            for (const std::string& sql : restore)
+                w.floor->exec(sql.c_str());
+        }
+    };
+    // A run that was ended half way may have left its saves.
+    w.tidy();
+    restoreTail();
+    sides->without->exec(tidy.c_str());
 
     Action a;
     a.ours = [ours](int) { (*ours)(); };
     a.floor = [floor](int) { (*floor)(); };
-    a.tidy = [&w, sides, tidy] {
+    a.tidy = [&w, sides, tidy, restoreTail] {
         w.tidy();
+        restoreTail();
         sides->without->exec(tidy.c_str());
     };
-    a.check = [&w, a]() -> QString {
+    a.check = [&w, a, saves]() -> QString {
+        const QString before = indexDigest(*w.floor);
         a.ours(0);
-        const Rows words
-            = w.floor->prepare("SELECT count(*) FROM MstRecoWords WHERE Id = ?").rows({qint64(w.records + 1)});
+        Connection connection;
+        connection.open(w.path);
+        QStringList found;
+        const qint64 last = w.records + saves;
+        for (const Find::Line& line :
+            Find::run(connection, {QStringLiteral("RAM"), QStringLiteral("KUMAR"), QString::number(last)}).lines)
+            found.append(QString::number(line.serialNumber));
         a.tidy();
-        return differs("words of the saved record", {words.front()[0]}, {QStringLiteral("11")});
+        return firstOf({differs("found by its words", found, {QString::number(last)}),
+            differs("the word index once the saves are taken back", {indexDigest(*w.floor)}, {before})});
     };
     return a;
 }
 
-// The words and numbers of a record as the word index holds them, split here in C++.
+// The words and numbers of a record as the word index holds them, split here in C++, each once.
 void wordsOf(const QString& texts, const std::vector<QVariant>& numbers, std::vector<std::string>& words)
 {
     words.clear();
@@ -349,11 +431,23 @@ void wordsOf(const QString& texts, const std::vector<QVariant>& numbers, std::ve
         if ((number.typeId() == QMetaType::Double || number.typeId() == QMetaType::LongLong) && number.toDouble() != 0)
             words.push_back(' ' + NumberText(number.toDouble()).toStdString());
     }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
 }
 
-// The same index built through the bare C API: the records read in order, split in C++ and
-// inserted through one prepared statement, the triggers made after, in one transaction; the
-// later steps' statements then run as they are.
+// A record's place in its bucket as the index writes it: one character of three bytes.
+void appendPosting(std::string& ids, qint64 id)
+{
+    const char32_t c = WordIndex::PostingBase + char32_t(id & ((1 << WordIndex::BucketBits) - 1));
+    ids += char(0xE0 | (c >> 12));
+    ids += char(0x80 | ((c >> 6) & 0x3F));
+    ids += char(0x80 | (c & 0x3F));
+}
+
+// The same index built through the bare C API: the records below the newest chunk read in order,
+// split in C++, each bucket's postings gathered by word and inserted through one prepared
+// statement, the triggers made after, in one transaction; the later steps' statements then run
+// as they are.
 void buildBare(const QString& path)
 {
     sqlite3* db = nullptr;
@@ -366,18 +460,37 @@ void buildBare(const QString& path)
     exec(QStringLiteral("PRAGMA synchronous = EXTRA"));
     exec(QStringLiteral("BEGIN IMMEDIATE"));
     const QStringList creation = WordIndex::creation();
-    exec(creation[0]);
+    // The two tables and the tail's chunk.
+    for (qsizetype i = 0; i < 3; ++i)
+        exec(creation[i]);
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db,
         "SELECT Id, coalesce(Nm, '') || ' ' || coalesce(Addres, '') || ' ' || coalesce(City, '') || ' ' ||"
-        " coalesce(Dist, '') || ' ' || coalesce(State, ''), Pin, Phone, Mob FROM MstReco ORDER BY Id",
+        " coalesce(Dist, '') || ' ' || coalesce(State, ''), Pin, Phone, Mob FROM MstReco"
+        " WHERE Id < (SELECT Chunk FROM MstRecoWordsTail) << ?1 ORDER BY Id",
         -1, &read, nullptr);
-    sqlite3_prepare_v2(
-        db, "INSERT OR IGNORE INTO MstRecoWords (Bucket, Word, Id) VALUES (?, ?, ?)", -1, &insert, nullptr);
+    sqlite3_bind_int(read, 1, WordIndex::ChunkBits);
+    sqlite3_prepare_v2(db, "INSERT INTO MstRecoWords (Bucket, Word, Ids) VALUES (?, ?, ?)", -1, &insert, nullptr);
+    std::map<std::string, std::string> postings;
+    std::optional<qint64> bucket;
+    auto flush = [&] {
+        for (const auto& [word, ids] : postings) {
+            sqlite3_bind_int64(insert, 1, *bucket);
+            sqlite3_bind_text(insert, 2, word.data(), int(word.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, ids.data(), int(ids.size()), SQLITE_STATIC);
+            if (sqlite3_step(insert) != SQLITE_DONE)
+                qFatal("insert: %s", sqlite3_errmsg(db));
+            sqlite3_reset(insert);
+        }
+        postings.clear();
+    };
     std::vector<std::string> words;
     while (sqlite3_step(read) == SQLITE_ROW) {
         const qint64 id = sqlite3_column_int64(read, 0);
+        if (bucket && *bucket != id >> WordIndex::BucketBits)
+            flush();
+        bucket = id >> WordIndex::BucketBits;
         std::vector<QVariant> numbers;
         for (int c = 2; c <= 4; ++c) {
             if (sqlite3_column_type(read, c) == SQLITE_FLOAT)
@@ -386,18 +499,14 @@ void buildBare(const QString& path)
                 numbers.emplace_back(qint64(sqlite3_column_int64(read, c)));
         }
         wordsOf(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1))), numbers, words);
-        for (const std::string& word : words) {
-            sqlite3_bind_int64(insert, 1, id >> WordIndex::BucketBits);
-            sqlite3_bind_text(insert, 2, word.data(), int(word.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(insert, 3, id);
-            if (sqlite3_step(insert) != SQLITE_DONE)
-                qFatal("insert: %s", sqlite3_errmsg(db));
-            sqlite3_reset(insert);
-        }
+        for (const std::string& word : words)
+            appendPosting(postings[word], id);
     }
+    if (bucket)
+        flush();
     sqlite3_finalize(read);
     sqlite3_finalize(insert);
-    for (qsizetype i = 2; i < creation.size(); ++i)
+    for (qsizetype i = 4; i < creation.size(); ++i)
         exec(creation[i]);
     // The steps after the word index's, as the program runs them, so that both sides make one file.
     for (const Migrations::Migration& migration : Migrations::all()) {
@@ -418,14 +527,6 @@ double secondsOf(const std::function<void()>& run)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-QString indexDigest(const QString& path)
-{
-    Floor floor(path);
-    const Rows rows
-        = floor.prepare("SELECT count(*), sum(Id), sum(length(Word)), sum(Bucket) FROM MstRecoWords").rows();
-    return rows.front().join(u' ');
-}
-
 } // namespace
 
 std::vector<NamedAction> findActions(const QString& base)
@@ -435,7 +536,9 @@ std::vector<NamedAction> findActions(const QString& base)
         {"Find window: 3 letters", [](World& w) { return refresh(w, ThreeLetters); }},
         {"Find window: 2 words", [](World& w) { return refresh(w, TwoWords); }},
         {"Find window: 4 digits", [](World& w) { return refresh(w, FourDigits); }},
-        {"Save: with the word index (floor: without)", [base](World& w) { return saveWithWords(w, base); }},
+        {"Save: with the word index (floor: without)", [base](World& w) { return saveWithWords(w, base, 1); }},
+        {"Save: 256 in a row with the word index (floor: without)",
+            [base](World& w) { return saveWithWords(w, base, 256); }},
     };
 }
 
@@ -445,7 +548,8 @@ WordIndexFigures measureWordIndex(const QString& base, int records)
     const QString path = Directory::dataHome(base, records) + QStringLiteral("/kalvora/Kalvora.db");
     {
         Floor floor(path);
-        const Rows index = floor.prepare("SELECT sum(pgsize) FROM dbstat WHERE name = 'MstRecoWords'").rows();
+        const Rows index
+            = floor.prepare("SELECT sum(pgsize) FROM dbstat WHERE name IN ('MstRecoWords', 'MstRecoWordsTail')").rows();
         const Rows pages
             = floor.prepare("SELECT page_count * page_size FROM pragma_page_count, pragma_page_size").rows();
         figures.indexBytes = index.front()[0].toLongLong();
@@ -465,8 +569,8 @@ WordIndexFigures measureWordIndex(const QString& base, int records)
         connection.open(ours, &told);
     });
     figures.floorSeconds = secondsOf([&] { buildBare(bare); });
-    const QString oursDigest = indexDigest(ours);
-    const QString bareDigest = indexDigest(bare);
+    const QString oursDigest = indexDigest(*std::make_unique<Floor>(ours));
+    const QString bareDigest = indexDigest(*std::make_unique<Floor>(bare));
     if (oursDigest != bareDigest)
         figures.failure
             = QStringLiteral("the upgrade's index (%1) differs from the bare one (%2)").arg(oursDigest, bareDigest);

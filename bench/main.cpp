@@ -352,12 +352,12 @@ void printFind(const TableReporter& report, int largest, const WordIndexFigures&
         std::printf("- the word index: failed: %s\n", qPrintable(index.failure));
         return;
     }
-    const double share = double(index.indexBytes) / double(index.fileBytes);
-    std::printf("- the word index at most half of the file: %.1f MB of %.1f MB (%.0f%%; the file without it %.1f MB, "
-                "%.2f× that), %s\n",
-        double(index.indexBytes) / 1e6, double(index.fileBytes) / 1e6, share * 100,
-        double(index.fileBytes - index.indexBytes) / 1e6,
-        double(index.fileBytes) / double(index.fileBytes - index.indexBytes), share <= 0.5 ? "met" : "missed");
+    const double without = double(index.fileBytes - index.indexBytes);
+    const double added = double(index.indexBytes) / without;
+    std::printf("- the word index adds at most half of the file's size without it: %.1f MB to %.1f MB (%.2f×; "
+                "%.0f%% of the %.1f MB file), %s\n",
+        double(index.indexBytes) / 1e6, without / 1e6, added, double(index.indexBytes) / double(index.fileBytes) * 100,
+        double(index.fileBytes) / 1e6, added <= 0.5 ? "met" : "missed");
     std::printf("- the upgrade of a %s-record file to the word index: %.1f s, the same index through the bare C API "
                 "%.1f s (%.2f×)\n",
         countText(largest).c_str(), index.oursSeconds, index.floorSeconds, index.oursSeconds / index.floorSeconds);

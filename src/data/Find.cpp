@@ -45,14 +45,6 @@ QString successor(const QString& prefix)
     return {};
 }
 
-// What one typed word matches: the index entries from first up to last, and for digits the
-// record of that serial number when there is one.
-struct Term {
-    QString first;
-    QString last;
-    std::optional<qint64> serialNumber;
-};
-
 // A kept statement run again and again with new values: bound straight on SQLite, the texts
 // from UTF-8 made once, since a search runs it for every bucket and word.
 class Rerun {
@@ -92,12 +84,61 @@ private:
     sqlite3_stmt* m_statement;
 };
 
+// What one typed word matches: the index's words from first up to last, the records of the tail
+// that have one, and for digits the record of that serial number when there is one.
+struct Term {
+    QString first;
+    QString last;
+    std::optional<qint64> serialNumber;
+    std::vector<qint64> tail;
+};
+
+qint64 bucketOf(qint64 serialNumber)
+{
+    return serialNumber >> WordIndex::BucketBits;
+}
+
+// The serial numbers of one row's postings (WordIndex.h), as SQLite gives the text: each a
+// character of three bytes. Anything else there is no posting of ours and is passed over.
+void appendPostings(qint64 bucket, const unsigned char* text, int bytes, std::vector<qint64>& ids)
+{
+    constexpr qint64 size = qint64(1) << WordIndex::BucketBits;
+    for (int i = 0; i + 2 < bytes;) {
+        const unsigned char lead = text[i];
+        if ((lead & 0xF0) != 0xE0 || (text[i + 1] & 0xC0) != 0x80 || (text[i + 2] & 0xC0) != 0x80) {
+            ++i;
+            continue;
+        }
+        const char32_t c = char32_t(lead & 0x0F) << 12 | char32_t(text[i + 1] & 0x3F) << 6 | (text[i + 2] & 0x3F);
+        if (c >= WordIndex::PostingBase && c - WordIndex::PostingBase < char32_t(size))
+            ids.push_back(bucket * size + qint64(c - WordIndex::PostingBase));
+        i += 3;
+    }
+}
+
+// The first serial number of the tail; all of them when the file names no tail.
+qint64 tailStart(Connection& connection)
+{
+    std::optional<qint64> chunk;
+    eachKeptRow(connection, Queries::findTail(), [&](sqlite3_stmt* statement) {
+        if (sqlite3_column_type(statement, 0) != SQLITE_NULL)
+            chunk = sqlite3_column_int64(statement, 0);
+    });
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    if (!chunk || *chunk < (lowest >> WordIndex::ChunkBits))
+        return lowest;
+    if (*chunk > (highest >> WordIndex::ChunkBits))
+        return highest;
+    return *chunk * (qint64(1) << WordIndex::ChunkBits);
+}
+
 Term termOf(Connection& connection, const QString& word)
 {
     if (!isDigits(word))
-        return {word, successor(word), std::nullopt};
+        return {word, successor(word), std::nullopt, {}};
     const QString mark(WordIndex::NumberMark);
-    Term term{mark + word, mark + successor(word), std::nullopt};
+    Term term{mark + word, mark + successor(word), std::nullopt, {}};
     bool ok = false;
     const qint64 number = word.toLongLong(&ok);
     if (ok) {
@@ -136,7 +177,8 @@ QStringList Find::wordsOf(const QString& typed)
     return words;
 }
 
-// The buckets are read from the newest; in each, the serial numbers of every word are
+// The tail's records that match each word are found first. Then the buckets are read from the
+// newest; in each, the serial numbers of every word (with those of the tail there) are
 // intersected. The search stops after the bucket in which the count passes its limit: the newest
 // lines are then all among those found, and the work stays the same however large the file.
 Find::Result Find::run(Connection& connection, const QStringList& words)
@@ -168,18 +210,33 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
         ranges.emplace_back(term.first.toUtf8(), term.last.isNull() ? QByteArray() : term.last.toUtf8());
     Rerun nextBucket(connection, Queries::findBucketAtOrBelow(0));
     Rerun wordsInBucket(connection, Queries::findWordsInBucket(0, QString(), QString()));
+    {
+        const qint64 from = tailStart(connection);
+        Rerun wordsInTail(connection, Queries::findWordsInTail(0, QString(), QString()));
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            wordsInTail.run(from, {&ranges[t].first, &ranges[t].second},
+                [&](sqlite3_stmt* statement) { terms[t].tail.push_back(sqlite3_column_int64(statement, 0)); });
+        }
+    }
 
-    // Only the buckets that hold words, or a serial number typed: serial numbers may leave gaps.
+    // Only the buckets that hold words, the tail's records or a serial number typed: serial
+    // numbers may leave gaps.
     auto bucketAtOrBelow = [&](qint64 bucket) {
         std::optional<qint64> next;
         nextBucket.run(bucket, {}, [&](sqlite3_stmt* statement) {
             if (sqlite3_column_type(statement, 0) != SQLITE_NULL)
                 next = sqlite3_column_int64(statement, 0);
         });
-        for (const Term& term : terms) {
-            const qint64 own = term.serialNumber.value_or(0) >> WordIndex::BucketBits;
-            if (term.serialNumber && own <= bucket && (!next || own > *next))
+        auto take = [&](qint64 serialNumber) {
+            const qint64 own = bucketOf(serialNumber);
+            if (own <= bucket && (!next || own > *next))
                 next = own;
+        };
+        for (const Term& term : terms) {
+            if (term.serialNumber)
+                take(*term.serialNumber);
+            for (qint64 serialNumber : term.tail)
+                take(serialNumber);
         }
         return next;
     };
@@ -194,10 +251,15 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
         for (std::size_t t = 0; t < terms.size(); ++t) {
             const Term& term = terms[t];
             ids.clear();
-            wordsInBucket.run(*bucket, {&ranges[t].first, &ranges[t].second},
-                [&](sqlite3_stmt* statement) { ids.push_back(sqlite3_column_int64(statement, 0)); });
-            if (term.serialNumber && (*term.serialNumber >> WordIndex::BucketBits) == *bucket)
+            wordsInBucket.run(*bucket, {&ranges[t].first, &ranges[t].second}, [&](sqlite3_stmt* statement) {
+                appendPostings(*bucket, sqlite3_column_text(statement, 0), sqlite3_column_bytes(statement, 0), ids);
+            });
+            if (term.serialNumber && bucketOf(*term.serialNumber) == *bucket)
                 ids.push_back(*term.serialNumber);
+            for (qint64 serialNumber : term.tail) {
+                if (bucketOf(serialNumber) == *bucket)
+                    ids.push_back(serialNumber);
+            }
             std::sort(ids.begin(), ids.end());
             ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
             if (t == 0) {

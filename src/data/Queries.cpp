@@ -1,6 +1,7 @@
 #include "data/Queries.h"
 
 #include "data/SqlText.h"
+#include "data/WordIndex.h"
 
 Query Queries::largestSerialNumber()
 {
@@ -282,8 +283,23 @@ Query Queries::findBucketAtOrBelow(qint64 bucket)
 // A range of the primary key, not LIKE: a typed % or _ is a letter like any other.
 Query Queries::findWordsInBucket(qint64 bucket, const QString& first, const QString& last)
 {
-    return Query::select(QStringLiteral("SELECT Id FROM MstRecoWords WHERE Bucket = ? AND Word >= ? AND Word < ?"),
+    return Query::select(QStringLiteral("SELECT Ids FROM MstRecoWords WHERE Bucket = ? AND Word >= ? AND Word < ?"),
         {bucket, first, last});
+}
+
+Query Queries::findTail()
+{
+    return Query::select(QStringLiteral("SELECT Chunk FROM MstRecoWordsTail"));
+}
+
+// The tail's words parted by the triggers' own expression, so that both find the same.
+Query Queries::findWordsInTail(qint64 from, const QString& first, const QString& last)
+{
+    return Query::select(QStringLiteral("SELECT DISTINCT Records.Id FROM MstReco AS Records CROSS JOIN json_each(%1)"
+                                        " AS Words WHERE Records.Id >= ? AND Words.value >= ? AND Words.value < ?"
+                                        " ORDER BY Records.Id")
+                             .arg(WordIndex::wordsOf(QStringLiteral("Records"))),
+        {from, first, last});
 }
 
 Query Queries::findSerialNumber(qint64 serialNumber)

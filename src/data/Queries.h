@@ -70,8 +70,13 @@ Query findEnd();
 // The highest bucket of the word index at or
 // below the one given.
 Query findBucketAtOrBelow(qint64 bucket);
-// The serial numbers of one bucket that have a word from first up to, not including, last.
+// The postings (WordIndex.h) of one bucket's words from first up to, not including, last.
 Query findWordsInBucket(qint64 bucket, const QString& first, const QString& last);
+// The first chunk of serial numbers whose words are not in the index yet.
+Query findTail();
+// The serial numbers from from on, in order, of the records that have a word from first up to,
+// not including, last.
+Query findWordsInTail(qint64 from, const QString& first, const QString& last);
 // Whether a record has the serial number.
 Query findSerialNumber(qint64 serialNumber);
 // The columns a Find line shows, of the records whose serial numbers are in a JSON array, newest first.

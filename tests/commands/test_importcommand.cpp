@@ -145,6 +145,10 @@ void TestImportCommand::aKillPartWayLeavesTheFileAsItWas()
             + QByteArray::number(9000000000LL + i) + "\n";
     const QString csv = FileBytes::write(db.folder() + QStringLiteral("/big.csv"), bytes);
     const QString before = dump(db);
+    const QString wordIndex = QStringLiteral(
+        "SELECT (SELECT Chunk FROM MstRecoWordsTail) || ':' ||"
+        " coalesce((SELECT group_concat(Bucket || ' ' || Word || ' ' || Ids, '|') FROM MstRecoWords), '')");
+    const QVariant wordsBefore = db.scalar(wordIndex);
     const QString journal = db.path() + QStringLiteral("-journal");
 
     QProcess import;
@@ -160,7 +164,7 @@ void TestImportCommand::aKillPartWayLeavesTheFileAsItWas()
 
     QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(dump(db), before);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MstRecoWords WHERE Id > 1")).toInt(), 0);
+    QCOMPARE(db.scalar(wordIndex), wordsBefore);
     QVERIFY(!QFile::exists(csv + QStringLiteral(".rejects.csv")));
 }
 

@@ -2,8 +2,10 @@
 #include "data/Find.h"
 #include "data/Queries.h"
 #include "data/Recordset.h"
+#include "data/WordIndex.h"
 #include "support/TestDatabase.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -52,6 +54,73 @@ void addNamedA(TestDatabase& db, int count)
         {count});
 }
 
+// Puts every record there is into the index proper, out of the tail that is read record by
+// record: a record saved far above them begins a later chunk, and goes again.
+void moveIntoTheIndex(TestDatabase& db)
+{
+    db.exec(QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (1000000, 'ANOTHER ')"));
+    db.exec(QStringLiteral("DELETE FROM MstReco WHERE Id = 1000000"));
+}
+
+qint64 tailStart(TestDatabase& db)
+{
+    return db.scalar(QStringLiteral("SELECT Chunk FROM MstRecoWordsTail")).toLongLong() << WordIndex::ChunkBits;
+}
+
+// Each record's words, "word|serial number", as the index and its tail hold them, sorted; and
+// anything out of form in the index: an empty row, a posting twice, one that is no record's
+// place in its bucket or that the tail holds as well.
+QStringList indexedWords(TestDatabase& db)
+{
+    const qint64 tail = tailStart(db);
+    QStringList pairs;
+    for (const QVariantMap& row : db.rows(QStringLiteral("SELECT Bucket, Word, Ids FROM MstRecoWords"))) {
+        const QString word = row.value(QStringLiteral("Word")).toString();
+        const qint64 bucket = row.value(QStringLiteral("Bucket")).toLongLong();
+        const QList<uint> postings = row.value(QStringLiteral("Ids")).toString().toUcs4();
+        if (postings.isEmpty())
+            pairs.append(QStringLiteral("an empty row for ") + word);
+        QSet<uint> seen;
+        for (uint posting : postings) {
+            const qint64 place = qint64(posting) - qint64(WordIndex::PostingBase);
+            if (place < 0 || place >= (1 << WordIndex::BucketBits))
+                pairs.append(QStringLiteral("no posting: U+%1 for %2").arg(posting, 4, 16, QChar(u'0')).arg(word));
+            const qint64 id = bucket * (1 << WordIndex::BucketBits) + place;
+            if (seen.contains(posting))
+                pairs.append(QStringLiteral("twice: %1|%2").arg(word).arg(id));
+            if (id >= tail)
+                pairs.append(QStringLiteral("in the tail too: %1|%2").arg(word).arg(id));
+            seen.insert(posting);
+            pairs.append(QStringLiteral("%1|%2").arg(word).arg(id));
+        }
+    }
+    for (const QVariantMap& row : db.rows(QStringLiteral("SELECT DISTINCT Records.Id AS Id, Words.value AS Word"
+                                                         " FROM MstReco AS Records CROSS JOIN json_each(%1) AS Words"
+                                                         " WHERE Records.Id >= ? AND Words.value GLOB '*[^0-9]*'")
+                                              .arg(WordIndex::wordsOf(QStringLiteral("Records"))),
+             {tail}))
+        pairs.append(QStringLiteral("%1|%2")
+                         .arg(row.value(QStringLiteral("Word")).toString())
+                         .arg(row.value(QStringLiteral("Id")).toLongLong()));
+    pairs.sort();
+    return pairs;
+}
+
+// The same read from the records themselves.
+QStringList recordsWords(TestDatabase& db)
+{
+    QStringList pairs;
+    for (const QVariantMap& row : db.rows(QStringLiteral("SELECT DISTINCT Records.Id AS Id, Words.value AS Word"
+                                                         " FROM MstReco AS Records CROSS JOIN json_each(%1) AS Words"
+                                                         " WHERE Words.value GLOB '*[^0-9]*'")
+                                              .arg(WordIndex::wordsOf(QStringLiteral("Records")))))
+        pairs.append(QStringLiteral("%1|%2")
+                         .arg(row.value(QStringLiteral("Word")).toString())
+                         .arg(row.value(QStringLiteral("Id")).toLongLong()));
+    pairs.sort();
+    return pairs;
+}
+
 } // namespace
 
 class TestFind : public QObject {
@@ -64,10 +133,22 @@ private Q_SLOTS:
     void countsAndShowsTheNewest();
     void findsAcrossGapsInTheNumbers();
     void recordWrittenByASecondConnectionIsFoundAtOnce();
+    void changedAndRemovedRecordsAreFoundByWhatTheyHold_data();
     void changedAndRemovedRecordsAreFoundByWhatTheyHold();
     void aChangeToOneColumnIsFound_data();
     void aChangeToOneColumnIsFound();
+    void keepsTheIndexAsTheRecordsAre_data();
+    void keepsTheIndexAsTheRecordsAre();
 };
+
+namespace {
+
+void addPlacements()
+{
+    QTest::addColumn<bool>("inTheIndex");
+}
+
+} // namespace
 
 void TestFind::matches_data()
 {
@@ -122,10 +203,18 @@ void TestFind::matches()
     fillRecords(db);
     Connection connection;
     connection.open(db.path());
-    const Find::Result result = find(connection, typed);
-    QCOMPARE(serialNumbers(result), found);
-    QCOMPARE(result.total, found.size());
-    QVERIFY(!result.more);
+    // The newest records are read where they stand, the others from the index.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstRecoWords")).toInt(), 0);
+    for (const char* where : {"in the tail", "in the index"}) {
+        if (QLatin1String(where) == QLatin1String("in the index")) {
+            moveIntoTheIndex(db);
+            QVERIFY(tailStart(db) > 12);
+        }
+        const Find::Result result = find(connection, typed);
+        QVERIFY2(serialNumbers(result) == found, where);
+        QCOMPARE(result.total, found.size());
+        QVERIFY(!result.more);
+    }
 }
 
 void TestFind::showsEachLineAsTheWindowsShowIt()
@@ -216,11 +305,21 @@ void TestFind::recordWrittenByASecondConnectionIsFoundAtOnce()
     QCOMPARE(serialNumbers(find(program, QStringLiteral("NEW"))), (Numbers{14, 13}));
 }
 
+void TestFind::changedAndRemovedRecordsAreFoundByWhatTheyHold_data()
+{
+    addPlacements();
+    QTest::newRow("in the tail") << false;
+    QTest::newRow("in the index") << true;
+}
+
 void TestFind::changedAndRemovedRecordsAreFoundByWhatTheyHold()
 {
+    QFETCH(bool, inTheIndex);
     TestDatabase db;
     db.create();
     fillRecords(db);
+    if (inTheIndex)
+        moveIntoTheIndex(db);
     Connection program;
     program.open(db.path());
     {
@@ -238,7 +337,7 @@ void TestFind::changedAndRemovedRecordsAreFoundByWhatTheyHold()
     QCOMPARE(serialNumbers(find(program, QStringLiteral("RAMESH"))), Numbers{20});
     db.exec(QStringLiteral("DELETE FROM MstReco WHERE Id = 20"));
     QCOMPARE(serialNumbers(find(program, QStringLiteral("RAMESH"))), Numbers{});
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstRecoWords WHERE Id = 20")).toInt(), 0);
+    QCOMPARE(indexedWords(db), recordsWords(db));
 }
 
 void TestFind::aChangeToOneColumnIsFound_data()
@@ -248,15 +347,21 @@ void TestFind::aChangeToOneColumnIsFound_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<Numbers>("beforeAfterwards");
     QTest::addColumn<QString>("after");
-    QTest::newRow("name") << "Nm" << QVariant("SHYAM KUMAR ") << "RAM KUMAR" << Numbers{} << "SHYAM KUMAR";
-    QTest::newRow("address") << "Addres" << QVariant("STATION ROAD ") << "TEMPLE" << Numbers{} << "STATION";
-    // The district is JAIPUR too.
-    QTest::newRow("city") << "City" << QVariant("KOTA ") << "JAIPUR" << Numbers{1} << "KOTA JAIPUR";
-    QTest::newRow("district") << "Dist" << QVariant("AJMER ") << "JAIPUR" << Numbers{1} << "AJMER JAIPUR";
-    QTest::newRow("state") << "State" << QVariant("GUJARAT ") << "RAJASTHAN" << Numbers{} << "GUJARAT";
-    QTest::newRow("PIN") << "Pin" << QVariant(303002.0) << "302001" << Numbers{} << "303002";
-    QTest::newRow("phone") << "Phone" << QVariant(7777777.0) << "2345678" << Numbers{} << "7777777";
-    QTest::newRow("mobile") << "Mob" << QVariant(8000000001.0) << "9876543210" << Numbers{} << "8000000001";
+    addPlacements();
+    for (bool inTheIndex : {false, true}) {
+        auto row = [inTheIndex](const char* name) -> QTestData& {
+            return QTest::addRow("%s, %s", name, inTheIndex ? "in the index" : "in the tail");
+        };
+        row("name") << "Nm" << QVariant("SHYAM KUMAR ") << "RAM KUMAR" << Numbers{} << "SHYAM KUMAR" << inTheIndex;
+        row("address") << "Addres" << QVariant("STATION ROAD ") << "TEMPLE" << Numbers{} << "STATION" << inTheIndex;
+        // The district is JAIPUR too.
+        row("city") << "City" << QVariant("KOTA ") << "JAIPUR" << Numbers{1} << "KOTA JAIPUR" << inTheIndex;
+        row("district") << "Dist" << QVariant("AJMER ") << "JAIPUR" << Numbers{1} << "AJMER JAIPUR" << inTheIndex;
+        row("state") << "State" << QVariant("GUJARAT ") << "RAJASTHAN" << Numbers{} << "GUJARAT" << inTheIndex;
+        row("PIN") << "Pin" << QVariant(303002.0) << "302001" << Numbers{} << "303002" << inTheIndex;
+        row("phone") << "Phone" << QVariant(7777777.0) << "2345678" << Numbers{} << "7777777" << inTheIndex;
+        row("mobile") << "Mob" << QVariant(8000000001.0) << "9876543210" << Numbers{} << "8000000001" << inTheIndex;
+    }
 }
 
 // One column changed alone, as another program may write it.
@@ -267,9 +372,12 @@ void TestFind::aChangeToOneColumnIsFound()
     QFETCH(QString, before);
     QFETCH(Numbers, beforeAfterwards);
     QFETCH(QString, after);
+    QFETCH(bool, inTheIndex);
     TestDatabase db;
     db.create();
     fillRecords(db);
+    if (inTheIndex)
+        moveIntoTheIndex(db);
     Connection program;
     program.open(db.path());
     QCOMPARE(serialNumbers(find(program, before)), Numbers{1});
@@ -277,6 +385,54 @@ void TestFind::aChangeToOneColumnIsFound()
     db.exec(QStringLiteral("UPDATE MstReco SET %1 = ? WHERE Id = 1").arg(column), {value});
     QCOMPARE(serialNumbers(find(program, before)), beforeAfterwards);
     QCOMPARE(serialNumbers(find(program, after)), Numbers{1});
+}
+
+void TestFind::keepsTheIndexAsTheRecordsAre_data()
+{
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("records saved one by one over several chunks") << QStringList{};
+    QTest::newRow("a word twice in one record, below the tail and in it")
+        << QStringList{"UPDATE MstReco SET Nm = 'RAM RAM ', Addres = 'RAM', City = 'SEVEN ' WHERE Id IN (5, 590)",
+               "INSERT INTO MstReco (Id, Nm, Pin, Phone) VALUES (601, 'SITA SITA ', 302001, 302001)"};
+    QTest::newRow("a record's words and numbers removed by an update")
+        << QStringList{"UPDATE MstReco SET Nm = NULL, Addres = '', City = ' ', Dist = NULL, State = NULL, Pin = 0,"
+                       " Phone = NULL, Mob = 0 WHERE Id IN (3, 300, 599)"};
+    QTest::newRow("one word of a record changed") << QStringList{
+        "UPDATE MstReco SET City = 'OTHER ' WHERE Id = 100", "UPDATE MstReco SET Mob = 1 WHERE Id = 101"};
+    QTest::newRow("records deleted") << QStringList{"DELETE FROM MstReco WHERE Id % 3 = 0"};
+    QTest::newRow("a record moved into the tail and back")
+        << QStringList{"UPDATE MstReco SET Id = 610 WHERE Id = 4", "UPDATE MstReco SET Id = 4 WHERE Id = 610"};
+    QTest::newRow("a record moved far above the others, and one saved after it")
+        << QStringList{"UPDATE MstReco SET Id = 5000 WHERE Id = 7", "INSERT INTO MstReco (Id, Nm) VALUES (5001, 'X ')"};
+    QTest::newRow("the newest deleted and others saved in their place")
+        << QStringList{"DELETE FROM MstReco WHERE Id > 500",
+               "INSERT INTO MstReco (Id, Nm, City) SELECT Id + 1000, Nm, City FROM MstReco WHERE Id BETWEEN 1 AND 20",
+               "UPDATE MstReco SET Id = Id - 1000 + 500 WHERE Id > 1000"};
+    QTest::newRow("many records of one word in one bucket, one in the middle changed")
+        << QStringList{"WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 7000)"
+                       " INSERT INTO MstReco (Id, Nm) SELECT i, 'MANY ' FROM n",
+               "UPDATE MstReco SET Nm = 'FEW ' WHERE Id = 4000", "DELETE FROM MstReco WHERE Id = 4001"};
+    QTest::newRow("a negative serial number and the largest there can be")
+        << QStringList{"INSERT INTO MstReco (Id, Nm) VALUES (-5, 'LOW ')",
+               "INSERT INTO MstReco (Id, Nm) VALUES (9223372036854775807, 'HIGH ')",
+               "UPDATE MstReco SET Nm = 'LOWER ' WHERE Id = -5", "UPDATE MstReco SET Nm = 'RAM ' WHERE Id = 10"};
+}
+
+// The index kept by the triggers through saves, changes and deletes holds what the records hold.
+void TestFind::keepsTheIndexAsTheRecordsAre()
+{
+    QFETCH(QStringList, changes);
+    TestDatabase db;
+    db.create();
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)"
+                           " INSERT INTO MstReco (Id, Nm, Addres, City, Dist, State, Pin, Mob)"
+                           " SELECT i, 'NAME' || (i % 7) || ' FAMILY ', i || ' ROAD' || char(10) || 'NEAR ',"
+                           " 'CITY' || (i % 50) || ' ', 'CITY' || (i % 5) || ' ', 'STATE ', 302000 + i % 9,"
+                           " 9000000000 + i FROM n"));
+    for (const QString& change : changes)
+        db.exec(change);
+    QVERIFY(db.scalar(QStringLiteral("SELECT count(*) FROM MstRecoWords")).toInt() > 0);
+    QCOMPARE(indexedWords(db), recordsWords(db));
 }
 
 QTEST_MAIN(TestFind)

@@ -7,6 +7,7 @@
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/SqlError.h"
+#include "data/WordIndex.h"
 #include "module1/Module1.h"
 #include "support/CancelProgress.h"
 #include "support/EntryWindow.h"
@@ -188,10 +189,15 @@ void TestMigrations::upgradedFileFindsTheRecordsItHeld()
     QCOMPARE(found.lines.size(), std::size_t(1));
     QCOMPARE(found.lines.front().name, QStringLiteral("NAME 4 OF A LONGER FAMILY NAME"));
     // The words that the upgrade wrote are those that the triggers write.
-    const QVariant written = db.scalar(QStringLiteral("SELECT group_concat(Word, '|') FROM MstRecoWords WHERE Id = 4"));
+    const QString wordsOf4 = QStringLiteral("SELECT group_concat(Word, '|') FROM MstRecoWords"
+                                            " WHERE Bucket = 0 AND instr(Ids, char(%1 + 4)) > 0")
+                                 .arg(qint64(WordIndex::PostingBase));
+    const QVariant written = db.scalar(wordsOf4);
+    QCOMPARE(written.toString(), QStringLiteral("A|CITY|FAMILY|LONGER|NAME|OF|STATE"));
     db.exec(QStringLiteral("UPDATE MstReco SET Nm = 'X ' WHERE Id = 4"));
+    QCOMPARE(db.scalar(wordsOf4).toString(), QStringLiteral("A|CITY|STATE|X"));
     db.exec(QStringLiteral("UPDATE MstReco SET Nm = 'NAME 4 OF A LONGER FAMILY NAME ' WHERE Id = 4"));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(Word, '|') FROM MstRecoWords WHERE Id = 4")), written);
+    QCOMPARE(db.scalar(wordsOf4), written);
 }
 
 void TestMigrations::leavesTheFileAsItWas_data()

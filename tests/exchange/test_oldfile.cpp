@@ -3,6 +3,7 @@
 
 #include "data/Backup.h"
 #include "data/Connection.h"
+#include "data/Find.h"
 #include "data/RecordError.h"
 #include "exchange/CsvImport.h"
 #include "exchange/MdbImport.h"
@@ -234,12 +235,12 @@ void TestOldFile::aBackupWhileAnotherConnectionWritesIsConsistent()
     Connection reading;
     reading.open(copy);
     QSqlQuery counts
-        = reading.run(QStringLiteral("SELECT (SELECT COUNT(*) FROM MstReco), (SELECT COUNT(*) FROM MstPic),"
-                                     " (SELECT COUNT(DISTINCT Id) FROM MstRecoWords)"));
+        = reading.run(QStringLiteral("SELECT (SELECT COUNT(*) FROM MstReco), (SELECT COUNT(*) FROM MstPic)"));
     QVERIFY(counts.next());
     QVERIFY(counts.value(0).toInt() >= 3000);
     QCOMPARE(counts.value(1).toInt(), counts.value(0).toInt());
-    QCOMPARE(counts.value(2).toInt(), counts.value(0).toInt());
+    // Find's word index came along: every record is found by its city.
+    QCOMPARE(Find::run(reading, {QStringLiteral("KOTA")}).total, counts.value(0).toInt());
 }
 
 void TestOldFile::aDamagedOrForeignBackupIsRefusedAndTheFileKept_data()

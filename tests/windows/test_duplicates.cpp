@@ -5,6 +5,8 @@
 #include "windows/FrmDuplicates.h"
 #include "windows/FrmTrash.h"
 
+#include "data/Connection.h"
+#include "data/Find.h"
 #include "ui/ComboBox.h"
 
 #include <QApplication>
@@ -116,6 +118,18 @@ void typeEntry(const EntryWindow& w, const QString& name, const QString& city, c
     w.type("TxtAdd", QStringLiteral("MAIN ROAD"));
     w.type("TxtCity", city);
     w.type("TxtMob", mobile);
+}
+
+// Whether Find, on a connection of its own, finds the record of serialNumber by words.
+bool foundByFind(TestDatabase& db, const QStringList& words, qint64 serialNumber)
+{
+    Connection connection;
+    connection.open(db.path());
+    for (const Find::Line& line : Find::run(connection, words).lines) {
+        if (line.serialNumber == serialNumber)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -331,8 +345,8 @@ void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto()
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT count(*) FROM MstReco WHERE Id = 2")).toInt(), 0);
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT count(*) FROM MstPic")).toInt(), 0);
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT Pic FROM MstPicTrash WHERE Code = 2")).toByteArray(), Photo);
-    // Out of every search: Find's word index no longer holds it.
-    QCOMPARE(w.db.scalar(QStringLiteral("SELECT count(*) FROM MstRecoWords WHERE Id = 2")).toInt(), 0);
+    // Out of every search: Find no longer finds it.
+    QVERIFY(!foundByFind(w.db, {QStringLiteral("RAM"), QStringLiteral("AMER")}, 2));
     QVERIFY(w.box("TxtName")->text().isEmpty());
 
     // The Trash window, from the Duplicates window: Ctrl+T.
@@ -356,7 +370,7 @@ void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto()
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT Dist FROM MstReco WHERE Id = 2")).toString(), QStringLiteral("AMER "));
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT Pic FROM MstPic WHERE Code = 2")).toByteArray(), Photo);
     QCOMPARE(count(w.db, QStringLiteral("MstPicTrash")), 0);
-    QVERIFY(w.db.scalar(QStringLiteral("SELECT count(*) FROM MstRecoWords WHERE Id = 2")).toInt() > 0);
+    QVERIFY(foundByFind(w.db, {QStringLiteral("RAM"), QStringLiteral("AMER")}, 2));
     // Keyed again: it looks like record 1 once more.
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT count(*) FROM MstRecoLooks WHERE NameCity IS NULL")).toInt(), 0);
 }

@@ -431,6 +431,7 @@ void TestFrmFind::readOnlyOlderFileSaysWhyNothingIsFound()
     EntryWindow w([](TestDatabase& db) {
         fillNames(db);
         db.exec(QStringLiteral("DROP TABLE MstRecoWords"));
+        db.exec(QStringLiteral("DROP TABLE MstRecoWordsTail"));
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(Migrations::latest() - 1));
         QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner));
     });
