@@ -16,6 +16,15 @@
 
 // One of the program's windows on a database file of its own, loaded, shown and active, its
 // dialogs scripted.
+// The control of that object name in the window; the test run fails without one.
+template <typename T = QWidget> T* controlIn(const QWidget& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
 template <typename Window> struct OpenWindow {
     TestDatabase db;
     ScriptedDialogs dialogs;
@@ -37,13 +46,7 @@ template <typename Window> struct OpenWindow {
             qWarning("the window did not become active");
     }
 
-    template <typename T = QWidget> T* control(const char* name) const
-    {
-        T* w = window->template findChild<T*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
+    template <typename T = QWidget> T* control(const char* name) const { return controlIn<T>(*window, name); }
     ui::TextBox* box(const char* name) const { return control<ui::TextBox>(name); }
 
     // The object name of the control that has the focus.

@@ -83,17 +83,9 @@ QTreeWidgetItem* lineOf(const QTreeWidget& list, const QString& serialNumber)
     return nullptr;
 }
 
-template <typename T = QWidget> T* controlOf(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 void clickIn(QWidget& window, const char* name)
 {
-    auto* button = controlOf<QAbstractButton>(window, name);
+    auto* button = controlIn<QAbstractButton>(window, name);
     QVERIFY2(button->isVisible() && button->isEnabled(), name);
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -251,12 +243,12 @@ void TestDuplicates::reportListsTheGroupsLargestFirst()
     QTest::keyClick(w.control("TxtName"), Qt::Key_D, Qt::ControlModifier);
     FrmDuplicates* report = openWindow<FrmDuplicates>();
     QVERIFY(report);
-    auto* list = controlOf<QTreeWidget>(*report, "LstGroups");
+    auto* list = controlIn<QTreeWidget>(*report, "LstGroups");
     QCOMPARE(reportLines(*list),
         (QStringList{"3 records", "1|RAM KUMAR|JAIPUR|9000000001", "2|RAM  KUMAR|JAIPUR|",
             "5|SITA DEVI|AJMER|9000000001", "2 records", "3|GITA|KOTA|9000000002", "6|GITA RANI|BUNDI|9000000002",
             "2 records", "7|jke yky|y[kuÅ|", "8|jke  yky|y[kuÅ|"}));
-    QCOMPARE(controlOf<QLabel>(*report, "LabCount")->text(), QStringLiteral("3 groups, 7 records"));
+    QCOMPARE(controlIn<QLabel>(*report, "LabCount")->text(), QStringLiteral("3 groups, 7 records"));
     QVERIFY(w.box("TxtName")->text().isEmpty());
 
     // A line opens its record in the Search and Update window.
@@ -265,8 +257,8 @@ void TestDuplicates::reportListsTheGroupsLargestFirst()
     QTest::keyClick(list, Qt::Key_Return);
     FrmSearchUpdate* search = openWindow<FrmSearchUpdate>();
     QVERIFY(search);
-    QCOMPARE(controlOf<ui::TextBox>(*search, "TxtGoTo")->text(), QStringLiteral("5"));
-    QCOMPARE(controlOf<ui::TextBox>(*search, "TxtName")->text(), QStringLiteral("SITA DEVI "));
+    QCOMPARE(controlIn<ui::TextBox>(*search, "TxtGoTo")->text(), QStringLiteral("5"));
+    QCOMPARE(controlIn<ui::TextBox>(*search, "TxtName")->text(), QStringLiteral("SITA DEVI "));
 
     // The button under Last Record opens the same window, built anew.
     report->close();
@@ -280,16 +272,16 @@ void TestDuplicates::mergeTakesTheChosenFields()
     QTest::keyClick(w.control("TxtName"), Qt::Key_D, Qt::ControlModifier);
     FrmDuplicates* report = openWindow<FrmDuplicates>();
     QVERIFY(report);
-    auto* list = controlOf<QTreeWidget>(*report, "LstGroups");
+    auto* list = controlIn<QTreeWidget>(*report, "LstGroups");
     list->setCurrentItem(lineOf(*list, QStringLiteral("1")));
 
     // Record 1 lacks the district, phone and e-mail of record 2, and any photo.
-    auto* offers = controlOf<QTableWidget>(*report, "TblMerge");
+    auto* offers = controlIn<QTableWidget>(*report, "TblMerge");
     QStringList shown;
     for (int row = 0; row < offers->rowCount(); ++row)
         shown.append(offers->item(row, 0)->text() + u'=' + offers->item(row, 3)->text());
     QCOMPARE(shown, (QStringList{"Dist=AMER", "Phone=2345678", "Email Id=ram@example.org"}));
-    QCOMPARE(controlOf<QLabel>(*report, "LabPhoto")->text(), QStringLiteral("Photo: taken from record 2"));
+    QCOMPARE(controlIn<QLabel>(*report, "LabPhoto")->text(), QStringLiteral("Photo: taken from record 2"));
     // Left out, the phone stays as the kept record has it, and the preview says so.
     offers->item(1, 2)->setCheckState(Qt::Unchecked);
     QCOMPARE(offers->item(1, 3)->text(), QString());
@@ -353,10 +345,10 @@ void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto()
     QTest::keyClick(w.control("TxtName"), Qt::Key_D, Qt::ControlModifier);
     FrmDuplicates* report = openWindow<FrmDuplicates>();
     QVERIFY(report);
-    QTest::keyClick(controlOf(*report, "LstGroups"), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(controlIn(*report, "LstGroups"), Qt::Key_T, Qt::ControlModifier);
     FrmTrash* trash = openWindow<FrmTrash>();
     QVERIFY(trash);
-    auto* lines = controlOf<QTreeWidget>(*trash, "LstTrash");
+    auto* lines = controlIn<QTreeWidget>(*trash, "LstTrash");
     QCOMPARE(lines->topLevelItemCount(), 1);
     QCOMPARE(lines->topLevelItem(0)->text(0), QStringLiteral("2"));
     QCOMPARE(lines->topLevelItem(0)->text(1), QStringLiteral("RAM  KUMAR"));
@@ -390,7 +382,7 @@ void TestDuplicates::aNumberIsNeverGivenAgain()
     // The newest deleted and the trash emptied: its number stays given.
     deleteRecord(QStringLiteral("9"));
     QTest::keyClick(w.control("TxtName"), Qt::Key_D, Qt::ControlModifier);
-    QTest::keyClick(controlOf(*openWindow<FrmDuplicates>(), "LstGroups"), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(controlIn(*openWindow<FrmDuplicates>(), "LstGroups"), Qt::Key_T, Qt::ControlModifier);
     FrmTrash* trash = openWindow<FrmTrash>();
     QVERIFY(trash);
     w.dialogs.clear();
@@ -435,16 +427,16 @@ void TestDuplicates::anOlderReadOnlyFileIsTold()
     w.click("CmdDuplicates");
     FrmDuplicates* report = openWindow<FrmDuplicates>();
     QVERIFY(report);
-    QCOMPARE(controlOf<QLabel>(*report, "LabCount")->text(), FrmDuplicates::OlderFile);
-    QCOMPARE(controlOf<QTreeWidget>(*report, "LstGroups")->topLevelItemCount(), 0);
+    QCOMPARE(controlIn<QLabel>(*report, "LabCount")->text(), FrmDuplicates::OlderFile);
+    QCOMPARE(controlIn<QTreeWidget>(*report, "LstGroups")->topLevelItemCount(), 0);
     // The mouse left the focus in the Entry window; the operator goes over to the report.
     report->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(report));
-    QTest::keyClick(controlOf(*report, "LstGroups"), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(controlIn(*report, "LstGroups"), Qt::Key_T, Qt::ControlModifier);
     FrmTrash* trash = openWindow<FrmTrash>();
     QVERIFY(trash);
-    QCOMPARE(controlOf<QLabel>(*trash, "LabCount")->text(), FrmDuplicates::OlderFile);
-    QVERIFY(!controlOf(*trash, "CmdRestore")->isEnabled());
+    QCOMPARE(controlIn<QLabel>(*trash, "LabCount")->text(), FrmDuplicates::OlderFile);
+    QVERIFY(!controlIn(*trash, "CmdRestore")->isEnabled());
     QVERIFY(w.dialogs.shown().isEmpty());
     QVERIFY(!w.dialogs.ended());
 }

@@ -37,17 +37,9 @@ int searchWindowCount()
     return count;
 }
 
-template <typename T> T* child(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 QTreeView* list(QWidget* find)
 {
-    return child<QTreeView>(find, "LstFound");
+    return controlIn<QTreeView>(*find, "LstFound");
 }
 
 int lineCount(QWidget* find)
@@ -80,17 +72,17 @@ int chosenLine(QWidget* find)
 
 QString total(QWidget* find)
 {
-    return child<QLabel>(find, "LabFound")->text();
+    return controlIn<QLabel>(*find, "LabFound")->text();
 }
 
 void typeInto(QWidget* find, const QString& text)
 {
-    QTest::keyClicks(child<ui::TextBox>(find, "TxtFind"), text);
+    QTest::keyClicks(controlIn<ui::TextBox>(*find, "TxtFind"), text);
 }
 
 void press(QWidget* find, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::keyClick(child<ui::TextBox>(find, "TxtFind"), key, modifiers);
+    QTest::keyClick(controlIn<ui::TextBox>(*find, "TxtFind"), key, modifiers);
 }
 
 FrmSearchUpdate* searchWindow()
@@ -149,7 +141,7 @@ void TestFrmFind::entryWindowOpensFindOnce()
     FrmFind* find = findWindow();
     QVERIFY(find);
     QCOMPARE(find->windowTitle(), QStringLiteral("Find"));
-    QCOMPARE(QApplication::focusWidget(), child<QWidget>(find, "TxtFind"));
+    QCOMPARE(QApplication::focusWidget(), controlIn<QWidget>(*find, "TxtFind"));
     QCOMPARE(w.control<QPushButton>("CmdOpenFind")->text(), QStringLiteral("&Find"));
     // Ctrl+F typed nothing into the box it was pressed in.
     if (opening == Opening::CtrlFInTheNameBox)
@@ -172,7 +164,7 @@ void TestFrmFind::typingListsTheNewestMatches()
 
     // Typed in small letters: the box writes capitals, as the Entry window's boxes do.
     typeInto(find, QStringLiteral("ram"));
-    QCOMPARE(child<ui::TextBox>(find, "TxtFind")->text(), QStringLiteral("RAM"));
+    QCOMPARE(controlIn<ui::TextBox>(*find, "TxtFind")->text(), QStringLiteral("RAM"));
     QCOMPARE(listed(find), (Numbers{7, 6, 2}));
     QCOMPARE(total(find), QStringLiteral("3 found"));
     QCOMPARE(line(find, 1), (QStringList{"6", "MR.", "RAMESH KUMAR", "JAIPUR", "RAJASTHAN", "9414000001"}));
@@ -187,10 +179,10 @@ void TestFrmFind::typingListsTheNewestMatches()
         press(find, Qt::Key_Backspace);
     QCOMPARE(listed(find), (Numbers{7, 6, 2}));
 
-    child<ui::TextBox>(find, "TxtFind")->clear();
+    controlIn<ui::TextBox>(*find, "TxtFind")->clear();
     typeInto(find, QStringLiteral("9414"));
     QCOMPARE(listed(find), Numbers{6});
-    child<ui::TextBox>(find, "TxtFind")->clear();
+    controlIn<ui::TextBox>(*find, "TxtFind")->clear();
     QCOMPARE(listed(find), Numbers{});
     QCOMPARE(total(find), QString());
     QVERIFY(w.dialogs.shown().isEmpty());
@@ -223,13 +215,13 @@ void TestFrmFind::recordsSavedAndUpdatedByTheWindowsAreFoundAtOnce()
     press(find, Qt::Key_Return);
     FrmSearchUpdate* search = searchWindow();
     QVERIFY(search);
-    auto* name = child<ui::TextBox>(search, "TxtName");
+    auto* name = controlIn<ui::TextBox>(*search, "TxtName");
     name->clear();
     name->setFocus();
     QTest::keyClicks(name, QStringLiteral("MOHAN LAL"));
-    QTest::mouseClick(child<QPushButton>(search, "CmdUpdate"), Qt::LeftButton);
+    QTest::mouseClick(controlIn<QPushButton>(*search, "CmdUpdate"), Qt::LeftButton);
     QCOMPARE(w.dialogs.texts().last(), QStringLiteral("Record Updated Sucesfully !!"));
-    child<ui::TextBox>(find, "TxtFind")->clear();
+    controlIn<ui::TextBox>(*find, "TxtFind")->clear();
     typeInto(find, QStringLiteral("mohan d"));
     QCOMPARE(listed(find), Numbers{});
     press(find, Qt::Key_Backspace);
@@ -251,18 +243,18 @@ void TestFrmFind::enterShowsTheChosenRecordInTheSearchWindow()
     FrmSearchUpdate* search = searchWindow();
     QVERIFY(search);
     QCOMPARE(searchWindowCount(), 1);
-    QCOMPARE(child<ui::TextBox>(search, "TxtGoTo")->text(), QStringLiteral("6"));
-    QCOMPARE(child<ui::TextBox>(search, "TxtName")->text(), QStringLiteral("RAMESH KUMAR "));
-    QCOMPARE(child<ui::TextBox>(search, "TxtCity")->text(), QStringLiteral("JAIPUR "));
-    QVERIFY(child<QPushButton>(search, "CmdUpdate")->isEnabled());
-    QVERIFY(!child<QPushButton>(search, "Comm_Save")->isEnabled());
+    QCOMPARE(controlIn<ui::TextBox>(*search, "TxtGoTo")->text(), QStringLiteral("6"));
+    QCOMPARE(controlIn<ui::TextBox>(*search, "TxtName")->text(), QStringLiteral("RAMESH KUMAR "));
+    QCOMPARE(controlIn<ui::TextBox>(*search, "TxtCity")->text(), QStringLiteral("JAIPUR "));
+    QVERIFY(controlIn<QPushButton>(*search, "CmdUpdate")->isEnabled());
+    QVERIFY(!controlIn<QPushButton>(*search, "Comm_Save")->isEnabled());
 
     // The next record chosen shows in the same window.
     press(find, Qt::Key_Up);
     press(find, Qt::Key_Enter);
     QCOMPARE(searchWindow(), search);
     QCOMPARE(searchWindowCount(), 1);
-    QCOMPARE(child<ui::TextBox>(search, "TxtName")->text(), QStringLiteral("SITA RAM "));
+    QCOMPARE(controlIn<ui::TextBox>(*search, "TxtName")->text(), QStringLiteral("SITA RAM "));
     QVERIFY(w.dialogs.shown().isEmpty());
 }
 
@@ -284,12 +276,12 @@ void TestFrmFind::doubleClickShowsTheRecordInTheOneSearchWindow()
     const QRect second = lines->visualRect(lines->model()->index(1, 2));
     // A double click is a click and then a second press.
     QTest::mouseClick(lines->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
-    QCOMPARE(child<ui::TextBox>(search, "TxtName")->text(), QString());
+    QCOMPARE(controlIn<ui::TextBox>(*search, "TxtName")->text(), QString());
     QTest::mouseDClick(lines->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
     QCOMPARE(searchWindow(), search);
     QCOMPARE(searchWindowCount(), 1);
-    QCOMPARE(child<ui::TextBox>(search, "TxtName")->text(), QStringLiteral("RAM LAL "));
-    QCOMPARE(child<ui::TextBox>(search, "TxtGoTo")->text(), QStringLiteral("2"));
+    QCOMPARE(controlIn<ui::TextBox>(*search, "TxtName")->text(), QStringLiteral("RAM LAL "));
+    QCOMPARE(controlIn<ui::TextBox>(*search, "TxtGoTo")->text(), QStringLiteral("2"));
 }
 
 // As Find of a typed number: the number stays in the serial-number box, and Save is offered.
@@ -306,9 +298,9 @@ void TestFrmFind::recordRemovedMeanwhileIsNotFound()
     FrmSearchUpdate* search = searchWindow();
     QVERIFY(search);
     QCOMPARE(w.dialogs.texts(), QStringList{"Record Not Found !"});
-    QCOMPARE(child<ui::TextBox>(search, "TxtGoTo")->text(), QStringLiteral("7"));
-    QVERIFY(child<QPushButton>(search, "Comm_Save")->isEnabled());
-    QVERIFY(!child<QPushButton>(search, "CmdUpdate")->isEnabled());
+    QCOMPARE(controlIn<ui::TextBox>(*search, "TxtGoTo")->text(), QStringLiteral("7"));
+    QVERIFY(controlIn<QPushButton>(*search, "Comm_Save")->isEnabled());
+    QVERIFY(!controlIn<QPushButton>(*search, "CmdUpdate")->isEnabled());
 }
 
 void TestFrmFind::upAndDownChooseFromTheBox()
@@ -327,8 +319,8 @@ void TestFrmFind::upAndDownChooseFromTheBox()
     QCOMPARE(chosen(), 2);
     press(find, Qt::Key_Up);
     QCOMPARE(chosen(), 1);
-    QCOMPARE(QApplication::focusWidget(), child<QWidget>(find, "TxtFind"));
-    QCOMPARE(child<ui::TextBox>(find, "TxtFind")->text(), QStringLiteral("RAM"));
+    QCOMPARE(QApplication::focusWidget(), controlIn<QWidget>(*find, "TxtFind"));
+    QCOMPARE(controlIn<ui::TextBox>(*find, "TxtFind")->text(), QStringLiteral("RAM"));
 }
 
 void TestFrmFind::escClosesTheWindow()
@@ -346,7 +338,7 @@ void TestFrmFind::escClosesTheWindow()
     QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
     w.click("CmdOpenFind");
     QVERIFY(findWindow());
-    QCOMPARE(child<ui::TextBox>(findWindow(), "TxtFind")->text(), QString());
+    QCOMPARE(controlIn<ui::TextBox>(*findWindow(), "TxtFind")->text(), QString());
 }
 
 void TestFrmFind::hindiModeTakesKrutiDevText_data()
@@ -377,16 +369,16 @@ void TestFrmFind::hindiModeTakesKrutiDevText()
     w.click("CmdOpenFind");
     FrmFind* find = findWindow();
     QVERIFY(find);
-    auto* check = child<QCheckBox>(find, "ChkHindi");
+    auto* check = controlIn<QCheckBox>(*find, "ChkHindi");
     QCOMPARE(check->text(), QStringLiteral("&Hindi"));
     if (hindi)
         QTest::keyClick(find, Qt::Key_H, Qt::AltModifier);
     // A button's key clicks it a moment later, as a mouse would.
     QTRY_COMPARE(check->isChecked(), hindi);
-    QCOMPARE(child<QWidget>(find, "TxtFind")->font().family() == ui::KrutiDevFamily, hindi);
+    QCOMPARE(controlIn<QWidget>(*find, "TxtFind")->font().family() == ui::KrutiDevFamily, hindi);
     QCOMPARE(list(find)->font().family() == ui::KrutiDevFamily, hindi);
     typeInto(find, typed);
-    QCOMPARE(child<ui::TextBox>(find, "TxtFind")->text(), box);
+    QCOMPARE(controlIn<ui::TextBox>(*find, "TxtFind")->text(), box);
     QCOMPARE(listed(find), found);
 }
 
@@ -454,7 +446,7 @@ void TestFrmFind::unicodeDevanagariFindsKrutiDev()
     w.click("CmdOpenFind");
     FrmFind* find = findWindow();
     QVERIFY(find);
-    child<ui::TextBox>(find, "TxtFind")->insert(QStringLiteral("भारत"));
+    controlIn<ui::TextBox>(*find, "TxtFind")->insert(QStringLiteral("भारत"));
     QCOMPARE(listed(find), Numbers{1});
 }
 

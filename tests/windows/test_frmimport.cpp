@@ -28,18 +28,10 @@ FrmImport* importWindow()
     return nullptr;
 }
 
-template <typename T> T* child(QWidget* window, const char* name)
-{
-    T* found = window->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 // Clicks a button of the window as the operator does, once it can be clicked.
 void click(QWidget* window, const char* name)
 {
-    auto* button = child<QPushButton>(window, name);
+    auto* button = controlIn<QPushButton>(*window, name);
     QVERIFY2(button->isVisible() && button->isEnabled(), name);
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -110,17 +102,17 @@ void TestFrmImport::previewsMapsDryRunsAndImports()
     entry.dialogs.chooseNextFile(csv);
     click(window, "CmdChoose");
 
-    auto* preview = child<QTableWidget>(window, "TblPreview");
+    auto* preview = controlIn<QTableWidget>(*window, "TblPreview");
     QCOMPARE(preview->columnCount(), 6);
     QCOMPARE(preview->rowCount(), 4);
     QCOMPARE(preview->horizontalHeaderItem(4)->text(), QStringLiteral("Handy"));
     QCOMPARE(preview->item(3, 1)->text(), QStringLiteral("SITA"));
-    QCOMPARE(child<QComboBox>(window, "CmbTarget1")->currentText(), QStringLiteral("Name"));
-    QCOMPARE(child<QComboBox>(window, "CmbTarget4")->currentText(), QStringLiteral("(not read)"));
-    pick(child<QComboBox>(window, "CmbTarget4"), QStringLiteral("Mobile"));
+    QCOMPARE(controlIn<QComboBox>(*window, "CmbTarget1")->currentText(), QStringLiteral("Name"));
+    QCOMPARE(controlIn<QComboBox>(*window, "CmbTarget4")->currentText(), QStringLiteral("(not read)"));
+    pick(controlIn<QComboBox>(*window, "CmbTarget4"), QStringLiteral("Mobile"));
 
     click(window, "CmdDryRun");
-    auto* summary = child<QLabel>(window, "LblSummary");
+    auto* summary = controlIn<QLabel>(*window, "LblSummary");
     QCOMPARE(summary->text(),
         QStringLiteral("2 would be imported (serial numbers 40,001-40,002), 1 refused, see %1.rejects.csv").arg(csv));
     QCOMPARE(entry.db.scalar(QStringLiteral("SELECT COUNT(*) FROM MstReco")).toLongLong(), before);
@@ -171,7 +163,7 @@ void TestFrmImport::cancelWritesNothing()
     click(window, "CmdImport");
     watch.stop();
     QVERIFY(cancelled);
-    QCOMPARE(child<QLabel>(window, "LblSummary")->text(), QStringLiteral("Cancelled: nothing was imported."));
+    QCOMPARE(controlIn<QLabel>(*window, "LblSummary")->text(), QStringLiteral("Cancelled: nothing was imported."));
     QCOMPARE(FileBytes::read(entry.db.path()), before);
     QVERIFY(!QFile::exists(csv + QStringLiteral(".rejects.csv")));
     delete window;

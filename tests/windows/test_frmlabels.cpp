@@ -24,19 +24,11 @@ FrmLabels* openLabelsWindow()
     return nullptr;
 }
 
-template <typename T = QWidget> T* part(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 // Chooses an item as an operator does: the list focused, then the arrow keys. False when the
 // list has no such item.
 bool choose(QWidget& window, const char* list, const QString& item)
 {
-    auto* box = part<QComboBox>(window, list);
+    auto* box = controlIn<QComboBox>(window, list);
     const int index = box->findText(item);
     if (index < 0) {
         qWarning("%s is not in %s", qPrintable(item), list);
@@ -51,20 +43,20 @@ bool choose(QWidget& window, const char* list, const QString& item)
 
 void press(QWidget& window, const char* name)
 {
-    auto* button = part<QPushButton>(window, name);
+    auto* button = controlIn<QPushButton>(window, name);
     QVERIFY2(button->isVisible() && button->isEnabled(), name);
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
 QString countText(QWidget& window)
 {
-    return part<QLabel>(window, "LblCount")->text();
+    return controlIn<QLabel>(window, "LblCount")->text();
 }
 
 // Whether the preview shows ink in a label's text, on the sheet's table.
 bool inkIn(QWidget& window, const Labels::Sheet& sheet, int position)
 {
-    const QImage page = part<QLabel>(window, "LblPreview")->pixmap().toImage();
+    const QImage page = controlIn<QLabel>(window, "LblPreview")->pixmap().toImage();
     const double dotsPerMm = page.width() / sheet.pageSize().width();
     const QRectF area = sheet.textArea(position);
     for (int y = int(area.top() * dotsPerMm); y < int(area.bottom() * dotsPerMm); ++y) {
@@ -141,7 +133,7 @@ void TestFrmLabels::thePreviewFollowsEveryChoice()
     QVERIFY(choose(*labels, "CmbCategory", QStringLiteral("दानशता")));
     QCOMPARE(countText(*labels), QStringLiteral("1 record, 1 page"));
 
-    auto* start = part<QSpinBox>(*labels, "SpnStart");
+    auto* start = controlIn<QSpinBox>(*labels, "SpnStart");
     start->setFocus();
     QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(start, QStringLiteral("24"));
@@ -192,8 +184,8 @@ void TestFrmLabels::printGoesThroughThePrintDialog()
     FrmLabels* labels = openLabelsWindow();
     QVERIFY(labels);
     QVERIFY(choose(*labels, "CmbState", QStringLiteral("DELHI")));
-    part<QWidget>(*labels, "OptList")->setFocus();
-    QTest::keyClick(part<QWidget>(*labels, "OptList"), Qt::Key_Space);
+    controlIn<QWidget>(*labels, "OptList")->setFocus();
+    QTest::keyClick(controlIn<QWidget>(*labels, "OptList"), Qt::Key_Space);
     QTemporaryDir out;
     const QString printed = out.filePath(QStringLiteral("printed.pdf"));
     entry.dialogs.printNextTo(printed);

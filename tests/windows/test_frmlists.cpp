@@ -46,13 +46,7 @@ struct ListsWindow {
     ListsWindow(const ListsWindow&) = delete;
     ListsWindow& operator=(const ListsWindow&) = delete;
 
-    template <typename T = QWidget> T* control(const char* name) const
-    {
-        T* found = window->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
+    template <typename T = QWidget> T* control(const char* name) const { return controlIn<T>(*window, name); }
 
     void showTab(int index) const
     {
