@@ -107,20 +107,24 @@ struct Worker {
     ExportFields fields;
     std::optional<CsvWriter> csv;
     std::optional<VCardWriter> cards;
+    bool cardPhotos = false;
     QByteArray bytes;
     std::vector<ConversionProblem> problems;
 
-    void run(const std::vector<SelectedRecord>& chunk, std::size_t from, std::size_t to,
-        const std::vector<QByteArray>& photos, const std::vector<QString>& photoNames)
+    void run(const SelectionReader& reader, const StoredChunk& chunk, std::size_t from, std::size_t to,
+        const std::vector<QString>& photoNames)
     {
         bytes.clear();
         problems.clear();
         for (std::size_t i = from; i < to; ++i) {
-            const ExportedRecord exported = fields.convert(chunk[i], problems);
-            if (csv)
-                csv->write(bytes, exported, photoNames[i]);
-            else
-                cards->write(bytes, exported, photos[i]);
+            const StoredChunk::Record& stored = chunk.records[i];
+            const ExportedRecord exported = fields.convert(reader.decoded(chunk, stored), problems);
+            if (csv) {
+                csv->write(bytes, exported, photoNames.empty() ? QString() : photoNames[i]);
+            } else {
+                const QByteArrayView photo = cardPhotos ? chunk.view(stored.photo) : QByteArrayView();
+                cards->write(bytes, exported, QByteArray::fromRawData(photo.data(), photo.size()));
+            }
         }
     }
 };
@@ -148,7 +152,7 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
 
     std::vector<Worker> workers;
     for (unsigned i = 0; i < workerCount(); ++i) {
-        Worker& worker = workers.emplace_back(Worker{fields, {}, {}, {}, {}});
+        Worker& worker = workers.emplace_back(Worker{fields, {}, {}, cardPhotos, {}, {}});
         if (csv)
             worker.csv.emplace(photoFiles.has_value());
         else
@@ -163,41 +167,38 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
     if (progress)
         progress->started(reader.count());
     // While the workers make one chunk ready, this thread reads the next.
-    std::vector<SelectedRecord> chunk;
-    std::vector<SelectedRecord> upcoming;
-    std::vector<QByteArray> photos;
+    StoredChunk chunk;
+    StoredChunk upcoming;
     std::vector<QString> photoNames;
-    reader.next(chunk);
-    while (!chunk.empty()) {
+    const bool readPhotos = photoFiles || cardPhotos;
+    reader.next(chunk, readPhotos);
+    while (!chunk.records.empty()) {
         if (progress && progress->cancelled()) {
             summary.cancelled = true;
             return summary;
         }
-        photos.assign(chunk.size(), QByteArray());
-        photoNames.assign(chunk.size(), QString());
-        for (std::size_t i = 0; i < chunk.size(); ++i) {
-            if (!chunk[i].hasPhoto || !(photoFiles || cardPhotos))
+        photoNames.assign(photoFiles ? chunk.records.size() : 0, QString());
+        for (std::size_t i = 0; i < chunk.records.size(); ++i) {
+            const StoredChunk::Record& record = chunk.records[i];
+            if (!readPhotos || record.photo.size == 0)
                 continue;
-            const QByteArray photo = reader.photoOf(chunk[i].serialNumber);
-            if (photo.isEmpty())
-                continue;
-            if (photoFiles)
-                photoNames[i] = photoFiles->write(chunk[i].serialNumber, photo);
-            if (cardPhotos)
-                photos[i] = photo;
+            if (photoFiles) {
+                const QByteArrayView photo = chunk.view(record.photo);
+                photoNames[i] = photoFiles->write(record.serialNumber, QByteArray(photo.data(), photo.size()));
+            }
             ++summary.photos;
         }
 
-        const std::size_t share = (chunk.size() + workers.size() - 1) / workers.size();
+        const std::size_t size = chunk.records.size();
+        const std::size_t share = (size + workers.size() - 1) / workers.size();
         std::vector<std::thread> threads;
-        for (std::size_t w = 0; w < workers.size() && w * share < chunk.size(); ++w) {
-            threads.emplace_back([&, w] {
-                workers[w].run(chunk, w * share, std::min(chunk.size(), (w + 1) * share), photos, photoNames);
-            });
+        for (std::size_t w = 0; w < workers.size() && w * share < size; ++w) {
+            threads.emplace_back(
+                [&, w] { workers[w].run(reader, chunk, w * share, std::min(size, (w + 1) * share), photoNames); });
         }
         std::exception_ptr failure;
         try {
-            reader.next(upcoming);
+            reader.next(upcoming, readPhotos);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -209,7 +210,7 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
             out.append(workers[w].bytes);
             summary.problems.insert(summary.problems.end(), workers[w].problems.begin(), workers[w].problems.end());
         }
-        summary.records += qint64(chunk.size());
+        summary.records += qint64(size);
         if (progress)
             progress->advanced(summary.records);
         std::swap(chunk, upcoming);
