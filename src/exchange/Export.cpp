@@ -12,9 +12,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -129,6 +132,76 @@ struct Worker {
     }
 };
 
+// Threads kept for the whole export, each running its share of every chunk in turn: made once
+// rather than for each chunk, which on a busy machine costs more than the share itself.
+class Crew {
+public:
+    Crew(std::size_t size, std::function<void(std::size_t)> work)
+        : m_work(std::move(work))
+    {
+        for (std::size_t i = 0; i < size; ++i)
+            m_threads.emplace_back([this, i] { serve(i); });
+    }
+    ~Crew()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_go.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    // Each thread runs work(its index) once.
+    void start()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_round;
+            m_finished = 0;
+        }
+        m_go.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_finished == m_threads.size(); });
+    }
+
+private:
+    void serve(std::size_t index)
+    {
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_go.wait(lock, [&] { return m_stop || m_round != seen; });
+                if (m_stop)
+                    return;
+                seen = m_round;
+            }
+            m_work(index);
+            {
+                const std::lock_guard lock(m_mutex);
+                ++m_finished;
+            }
+            m_done.notify_one();
+        }
+    }
+
+    std::function<void(std::size_t)> m_work;
+    std::mutex m_mutex;
+    std::condition_variable m_go;
+    std::condition_variable m_done;
+    std::uint64_t m_round = 0;
+    std::size_t m_finished = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
 // The threads that share a chunk: converting Kruti Dev text costs more than reading and writing
 // the record, and each record's conversion is its own.
 unsigned workerCount()
@@ -171,6 +244,11 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
     StoredChunk upcoming;
     std::vector<QString> photoNames;
     const bool readPhotos = photoFiles || cardPhotos;
+    std::size_t share = 0;
+    Crew crew(workers.size(), [&](std::size_t w) {
+        const std::size_t size = chunk.records.size();
+        workers[w].run(reader, chunk, std::min(size, w * share), std::min(size, (w + 1) * share), photoNames);
+    });
     reader.next(chunk, readPhotos);
     while (!chunk.records.empty()) {
         if (progress && progress->cancelled()) {
@@ -190,23 +268,18 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
         }
 
         const std::size_t size = chunk.records.size();
-        const std::size_t share = (size + workers.size() - 1) / workers.size();
-        std::vector<std::thread> threads;
-        for (std::size_t w = 0; w < workers.size() && w * share < size; ++w) {
-            threads.emplace_back(
-                [&, w] { workers[w].run(reader, chunk, w * share, std::min(size, (w + 1) * share), photoNames); });
-        }
+        share = (size + workers.size() - 1) / workers.size();
+        crew.start();
         std::exception_ptr failure;
         try {
             reader.next(upcoming, readPhotos);
         } catch (...) {
             failure = std::current_exception();
         }
-        for (std::thread& thread : threads)
-            thread.join();
+        crew.wait();
         if (failure)
             std::rethrow_exception(failure);
-        for (std::size_t w = 0; w < threads.size(); ++w) {
+        for (std::size_t w = 0; w < workers.size(); ++w) {
             out.append(workers[w].bytes);
             summary.problems.insert(summary.problems.end(), workers[w].problems.begin(), workers[w].problems.end());
         }

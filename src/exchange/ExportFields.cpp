@@ -97,8 +97,8 @@ ExportedRecord ExportFields::convert(const SelectedRecord& record, std::vector<C
     if (m_keepAsStored)
         return out;
 
-    const hindi::Script script = hindi::recordScript(
-        {record.salutation, record.name, record.address, record.city, record.district, record.state});
+    const hindi::Script script
+        = m_scripts.of({record.salutation, record.name, record.address, record.city, record.district, record.state});
     const bool kruti = script == hindi::Script::KrutiDev;
     // Either window may have written the salutation of its own script over the record's: the same
     // salutation number stands for the record's own text.

@@ -2,6 +2,7 @@
 
 #include "data/Selection.h"
 #include "hindi/Conversion.h"
+#include "hindi/RecordScript.h"
 
 #include <QString>
 
@@ -60,6 +61,7 @@ private:
 
     bool m_keepAsStored;
     mutable std::unordered_map<QString, hindi::Converted> m_converted;
+    mutable hindi::RecordScripts m_scripts;
     // Whether each category text reads as Kruti Dev text.
     bool categoryIsKruti(const QString& text) const;
     mutable std::unordered_map<QString, bool> m_krutiCategories;
