@@ -114,14 +114,20 @@ int wordScore(QStringView word)
     return score;
 }
 
+// Each word of the text, between spaces and line feeds, counted; without splitting into lists,
+// since every text of every record is read so.
 void vote(QStringView text, ScriptVotes& votes)
 {
-    for (const QStringView word : text.split(u' ', Qt::SkipEmptyParts)) {
-        for (const QStringView line : word.split(u'\n', Qt::SkipEmptyParts)) {
-            const int score = wordScore(line.trimmed());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u' ' && text[i] != u'\n')
+            continue;
+        if (i > start) {
+            const int score = wordScore(text.sliced(start, i - start).trimmed());
             votes.kruti += score > 0;
             votes.latin += score < 0;
         }
+        start = i + 1;
     }
 }
 
