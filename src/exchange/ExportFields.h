@@ -52,7 +52,7 @@ public:
     ExportFields(Connection& connection, bool keepAsStored);
 
     // Appends each text that could not be converted in full to problems.
-    ExportedRecord convert(const SelectedRecord& record, std::vector<ConversionProblem>& problems) const;
+    ExportedRecord convert(SelectedRecord record, std::vector<ConversionProblem>& problems) const;
 
 private:
     // The converted texts of the places, salutations and categories, which repeat from record to
