@@ -61,11 +61,11 @@ const hindi::Converted& ExportFields::converted(const QString& text) const
 {
     // Bounded: a directory of a million different cities does not keep them all.
     constexpr std::size_t Most = 20000;
-    if (const auto found = m_converted.find(text); found != m_converted.end())
-        return found->second;
-    if (m_converted.size() >= Most)
+    if (const auto found = m_converted.constFind(text); found != m_converted.cend())
+        return *found;
+    if (std::size_t(m_converted.size()) >= Most)
         m_converted.clear();
-    return m_converted.emplace(text, hindi::toUnicode(text)).first->second;
+    return *m_converted.emplace(text, hindi::toUnicode(text));
 }
 
 bool ExportFields::categoryIsKruti(const QString& text) const

@@ -4,6 +4,7 @@
 #include "hindi/Conversion.h"
 #include "hindi/RecordScript.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -60,7 +61,7 @@ private:
     const hindi::Converted& converted(const QString& text) const;
 
     bool m_keepAsStored;
-    mutable std::unordered_map<QString, hindi::Converted> m_converted;
+    mutable QHash<QString, hindi::Converted> m_converted;
     mutable hindi::RecordScripts m_scripts;
     // Whether each category text reads as Kruti Dev text.
     bool categoryIsKruti(const QString& text) const;

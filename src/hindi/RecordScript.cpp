@@ -174,11 +174,11 @@ Script RecordScripts::of(const RecordTexts& record)
     return scriptOf(record, [this](const QString& text, bool repeats) {
         if (!repeats)
             return votesOf(text);
-        if (const auto found = m_votes.find(text); found != m_votes.end())
-            return found->second;
-        if (m_votes.size() >= Most)
+        if (const auto found = m_votes.constFind(text); found != m_votes.cend())
+            return *found;
+        if (std::size_t(m_votes.size()) >= Most)
             m_votes.clear();
-        return m_votes.emplace(text, votesOf(text)).first->second;
+        return *m_votes.emplace(text, votesOf(text));
     });
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QHashFunctions>
+#include <QHash>
 #include <QString>
-
-#include <unordered_map>
 
 namespace hindi {
 
@@ -39,7 +37,7 @@ public:
     Script of(const RecordTexts& record);
 
 private:
-    std::unordered_map<QString, ScriptVotes> m_votes;
+    QHash<QString, ScriptVotes> m_votes;
 };
 
 // Whether the text holds a Unicode Devanagari character.
