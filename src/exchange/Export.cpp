@@ -206,8 +206,7 @@ private:
 // the record, and each record's conversion is its own.
 unsigned workerCount()
 {
-    // One core left for the thread that reads the file.
-    return std::clamp(std::thread::hardware_concurrency(), 2U, 13U) - 1;
+    return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
 }
 
 } // namespace
