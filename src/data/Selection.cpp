@@ -129,23 +129,15 @@ void SelectionReader::next(StoredChunk& into, bool photos)
 SelectedRecord SelectionReader::decoded(const StoredChunk& chunk, const StoredChunk::Record& stored) const
 {
     SelectedRecord record;
-    record.serialNumber = stored.serialNumber;
+    static_cast<StoredNumbers&>(record) = stored;
     record.salutation = chunk.text(stored, StoredChunk::Salutation);
-    record.salutationNumber = stored.salutationNumber;
     record.name = chunk.text(stored, StoredChunk::Name);
     record.address = chunk.text(stored, StoredChunk::Address);
     record.city = chunk.text(stored, StoredChunk::City);
     record.district = chunk.text(stored, StoredChunk::District);
     record.state = chunk.text(stored, StoredChunk::State);
-    record.pin = stored.pin;
-    record.std = stored.std;
-    record.phone = stored.phone;
-    record.mobile = stored.mobile;
-    record.categoryNumber = stored.categoryNumber;
-    record.subCategoryNumber = stored.subCategoryNumber;
     record.email = chunk.text(stored, StoredChunk::Email);
     record.webSite = chunk.text(stored, StoredChunk::WebSite);
-    record.hasPhoto = stored.hasPhoto;
     if (const auto category = m_categories.find(stored.categoryNumber); category != m_categories.end()) {
         record.category = category->second.text;
         const auto& subCategories = *category->second.subCategories;

@@ -30,16 +30,10 @@ struct Selection {
     }
 };
 
-// One record as stored, with its category and sub-category texts.
-struct SelectedRecord {
+// A record's numbers as stored, whether its texts are decoded yet or not.
+struct StoredNumbers {
     qint64 serialNumber = 0;
-    QString salutation;
     qint64 salutationNumber = 0; // InitId
-    QString name;
-    QString address;
-    QString city;
-    QString district;
-    QString state;
     // Null when the row holds none.
     std::optional<double> pin;
     std::optional<double> std;
@@ -47,11 +41,21 @@ struct SelectedRecord {
     std::optional<double> mobile;
     qint64 categoryNumber = 0;
     qint64 subCategoryNumber = 0;
+    bool hasPhoto = false;
+};
+
+// One record as stored, with its category and sub-category texts.
+struct SelectedRecord : StoredNumbers {
+    QString salutation;
+    QString name;
+    QString address;
+    QString city;
+    QString district;
+    QString state;
     QString category; // empty when the number names none
     QString subCategory;
     QString email;
     QString webSite;
-    bool hasPhoto = false;
 };
 
 // A chunk of records as the file holds them: each text's UTF-8 bytes and each photo copied into
@@ -64,17 +68,8 @@ struct StoredChunk {
         std::size_t size = 0;
     };
     enum Text { Salutation, Name, Address, City, District, State, Email, WebSite, TextCount };
-    struct Record {
-        qint64 serialNumber = 0;
-        qint64 salutationNumber = 0;
+    struct Record : StoredNumbers {
         std::array<Span, TextCount> texts;
-        std::optional<double> pin;
-        std::optional<double> std;
-        std::optional<double> phone;
-        std::optional<double> mobile;
-        qint64 categoryNumber = 0;
-        qint64 subCategoryNumber = 0;
-        bool hasPhoto = false;
         Span photo; // read only when asked for
     };
     std::string bytes;
