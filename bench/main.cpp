@@ -32,6 +32,8 @@ struct Options {
     QString data;
     // The rows of the CSV import measured; none: as many as the largest directory has records.
     int importRows = 0;
+    // Only the export measured, at the sizes asked for.
+    bool exportOnly = false;
 };
 
 struct Row {
@@ -419,6 +421,10 @@ int main(int argc, char** argv)
         }
         if (arg.startsWith(QLatin1String("--peak-memory-labels=")))
             return peakMemoryLabels(value);
+        if (arg == QLatin1String("--export-only")) {
+            options.exportOnly = true;
+            continue;
+        }
         if (arg.startsWith(QLatin1String("--records=")))
             options.records = numbers(value);
         else if (arg.startsWith(QLatin1String("--repetitions=")))
@@ -427,7 +433,8 @@ int main(int argc, char** argv)
             options.data = QDir(value).absolutePath();
         else {
             std::fprintf(stderr,
-                "usage: %s [--records=N,...] [--repetitions=R,...] [--data=FOLDER] [--benchmark_...]\n", argv[0]);
+                "usage: %s [--records=N,...] [--repetitions=R,...] [--data=FOLDER] [--export-only] [--benchmark_...]\n",
+                argv[0]);
             return 2;
         }
     }
@@ -441,6 +448,11 @@ int main(int argc, char** argv)
     while (options.repetitions.size() < options.records.size())
         options.repetitions.push_back(options.repetitions.back());
     QDir().mkpath(options.data);
+    if (options.exportOnly) {
+        const ExportFigures exports = measureExports(options.data, options.records);
+        printExports(exports);
+        return exports.failure.isEmpty() ? 0 : 1;
+    }
 
     Answers answers;
     g_answers = &answers;

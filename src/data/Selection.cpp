@@ -33,10 +33,12 @@ SelectionReader::SelectionReader(Connection& connection, Selection selection)
     , m_selection(std::move(selection))
     , m_after(std::numeric_limits<qint64>::min())
 {
-    for (const CategoryRow& row : categoryRows(connection)) {
-        m_categoryTexts.try_emplace(row.category, row.categoryText);
+    const std::vector<CategoryRow> rows = categoryRows(connection);
+    for (const CategoryRow& row : rows)
         m_subCategoryTexts[TrimSpaces(row.categoryText)].try_emplace(row.subCategory, row.subCategoryText);
-    }
+    for (const CategoryRow& row : rows)
+        m_categories.try_emplace(
+            row.category, Category{row.categoryText, &m_subCategoryTexts[TrimSpaces(row.categoryText)]});
 }
 
 std::vector<CategoryRow> SelectionReader::categoryRows(Connection& connection)
@@ -65,39 +67,84 @@ const std::vector<SelectedRecord>& SelectionReader::next()
 
 void SelectionReader::next(std::vector<SelectedRecord>& into)
 {
+    next(m_stored, false);
     into.clear();
+    into.reserve(m_stored.records.size());
+    for (const StoredChunk::Record& record : m_stored.records)
+        into.push_back(decoded(m_stored, record));
+}
+
+void SelectionReader::next(StoredChunk& into, bool photos)
+{
+    into.bytes.clear();
+    into.records.clear();
     if (m_done)
         return;
+    auto copy = [&into](const void* bytes, int size) {
+        StoredChunk::Span span{into.bytes.size(), std::size_t(size)};
+        if (bytes)
+            into.bytes.append(static_cast<const char*>(bytes), span.size);
+        return span;
+    };
+    auto textSpan = [&copy](sqlite3_stmt* statement, int column) {
+        const unsigned char* text = sqlite3_column_text(statement, column);
+        return copy(text, text ? sqlite3_column_bytes(statement, column) : 0);
+    };
     eachKeptRow(m_connection, Queries::selectedRecords(m_selection, m_after, ChunkSize), [&](sqlite3_stmt* statement) {
-        SelectedRecord& record = into.emplace_back();
+        StoredChunk::Record& record = into.records.emplace_back();
         record.serialNumber = sqlite3_column_int64(statement, 0);
-        record.salutation = textOf(statement, 1);
-        record.name = textOf(statement, 2);
-        record.address = textOf(statement, 3);
-        record.city = textOf(statement, 4);
-        record.district = textOf(statement, 5);
-        record.state = textOf(statement, 6);
+        record.texts[StoredChunk::Salutation] = textSpan(statement, 1);
+        record.texts[StoredChunk::Name] = textSpan(statement, 2);
+        record.texts[StoredChunk::Address] = textSpan(statement, 3);
+        record.texts[StoredChunk::City] = textSpan(statement, 4);
+        record.texts[StoredChunk::District] = textSpan(statement, 5);
+        record.texts[StoredChunk::State] = textSpan(statement, 6);
         record.pin = numberOf(statement, 7);
         record.std = numberOf(statement, 8);
         record.phone = numberOf(statement, 9);
         record.mobile = numberOf(statement, 10);
         record.categoryNumber = sqlite3_column_int64(statement, 11);
         record.subCategoryNumber = sqlite3_column_int64(statement, 12);
-        record.email = textOf(statement, 13);
-        record.webSite = textOf(statement, 14);
+        record.texts[StoredChunk::Email] = textSpan(statement, 13);
+        record.texts[StoredChunk::WebSite] = textSpan(statement, 14);
         record.hasPhoto = sqlite3_column_int(statement, 15) != 0;
         record.salutationNumber = sqlite3_column_int64(statement, 16);
-        if (const auto category = m_categoryTexts.find(record.categoryNumber); category != m_categoryTexts.end()) {
-            record.category = category->second;
-            const auto& subCategories = m_subCategoryTexts[TrimSpaces(category->second)];
-            if (const auto sub = subCategories.find(record.subCategoryNumber); sub != subCategories.end())
-                record.subCategory = sub->second;
-        }
     });
-    if (into.size() < std::size_t(ChunkSize))
+    if (into.records.size() < std::size_t(ChunkSize))
         m_done = true;
-    if (!into.empty())
-        m_after = into.back().serialNumber;
+    if (!into.records.empty())
+        m_after = into.records.back().serialNumber;
+    if (!photos)
+        return;
+    // After the chunk's statement is done with, so that the two never step at once.
+    for (StoredChunk::Record& record : into.records) {
+        if (!record.hasPhoto)
+            continue;
+        eachKeptRow(m_connection, Queries::photoBytes(record.serialNumber), [&](sqlite3_stmt* statement) {
+            record.photo = copy(sqlite3_column_blob(statement, 0), sqlite3_column_bytes(statement, 0));
+        });
+    }
+}
+
+SelectedRecord SelectionReader::decoded(const StoredChunk& chunk, const StoredChunk::Record& stored) const
+{
+    SelectedRecord record;
+    static_cast<StoredNumbers&>(record) = stored;
+    record.salutation = chunk.text(stored, StoredChunk::Salutation);
+    record.name = chunk.text(stored, StoredChunk::Name);
+    record.address = chunk.text(stored, StoredChunk::Address);
+    record.city = chunk.text(stored, StoredChunk::City);
+    record.district = chunk.text(stored, StoredChunk::District);
+    record.state = chunk.text(stored, StoredChunk::State);
+    record.email = chunk.text(stored, StoredChunk::Email);
+    record.webSite = chunk.text(stored, StoredChunk::WebSite);
+    if (const auto category = m_categories.find(stored.categoryNumber); category != m_categories.end()) {
+        record.category = category->second.text;
+        const auto& subCategories = *category->second.subCategories;
+        if (const auto sub = subCategories.find(stored.subCategoryNumber); sub != subCategories.end())
+            record.subCategory = sub->second;
+    }
+    return record;
 }
 
 QByteArray SelectionReader::photoOf(qint64 serialNumber)

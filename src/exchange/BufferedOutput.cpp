@@ -14,9 +14,14 @@ void BufferedOutput::flush()
 {
     if (m_buffer.isEmpty())
         return;
-    if (m_device.write(m_buffer) != m_buffer.size())
-        throw ExportError(QStringLiteral("cannot write the export: %1").arg(m_device.errorString()));
+    write(m_buffer);
     m_buffer.clear();
+}
+
+void BufferedOutput::write(const QByteArray& bytes)
+{
+    if (m_device.write(bytes) != bytes.size())
+        throw ExportError(QStringLiteral("cannot write the export: %1").arg(m_device.errorString()));
 }
 
 } // namespace exchange

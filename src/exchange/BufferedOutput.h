@@ -32,10 +32,16 @@ public:
     BufferedOutput(const BufferedOutput&) = delete;
     BufferedOutput& operator=(const BufferedOutput&) = delete;
 
+    // A piece as large as the buffer goes to the device as it is, not copied first.
     void append(const QByteArray& bytes)
     {
-        m_buffer += bytes;
-        flushIfFull();
+        if (bytes.size() < Piece) {
+            m_buffer += bytes;
+            flushIfFull();
+            return;
+        }
+        flush();
+        write(bytes);
     }
     void append(const char* bytes, qsizetype size)
     {
@@ -47,6 +53,7 @@ public:
 private:
     static constexpr qsizetype Piece = 1 << 16;
 
+    void write(const QByteArray& bytes);
     void flushIfFull()
     {
         if (m_buffer.size() >= Piece)

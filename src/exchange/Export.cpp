@@ -12,9 +12,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -107,22 +110,96 @@ struct Worker {
     ExportFields fields;
     std::optional<CsvWriter> csv;
     std::optional<VCardWriter> cards;
+    bool cardPhotos = false;
     QByteArray bytes;
     std::vector<ConversionProblem> problems;
 
-    void run(const std::vector<SelectedRecord>& chunk, std::size_t from, std::size_t to,
-        const std::vector<QByteArray>& photos, const std::vector<QString>& photoNames)
+    void run(const SelectionReader& reader, const StoredChunk& chunk, std::size_t from, std::size_t to,
+        const std::vector<QString>& photoNames)
     {
         bytes.clear();
         problems.clear();
         for (std::size_t i = from; i < to; ++i) {
-            const ExportedRecord exported = fields.convert(chunk[i], problems);
-            if (csv)
-                csv->write(bytes, exported, photoNames[i]);
-            else
-                cards->write(bytes, exported, photos[i]);
+            const StoredChunk::Record& stored = chunk.records[i];
+            const ExportedRecord exported = fields.convert(reader.decoded(chunk, stored), problems);
+            if (csv) {
+                csv->write(bytes, exported, photoNames.empty() ? QString() : photoNames[i]);
+            } else {
+                const QByteArrayView photo = cardPhotos ? chunk.view(stored.photo) : QByteArrayView();
+                cards->write(bytes, exported, QByteArray::fromRawData(photo.data(), photo.size()));
+            }
         }
     }
+};
+
+// Threads kept for the whole export, each running its share of every chunk in turn: made once
+// rather than for each chunk, which on a busy machine costs more than the share itself.
+class Crew {
+public:
+    Crew(std::size_t size, std::function<void(std::size_t)> work)
+        : m_work(std::move(work))
+    {
+        for (std::size_t i = 0; i < size; ++i)
+            m_threads.emplace_back([this, i] { serve(i); });
+    }
+    ~Crew()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_go.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    // Each thread runs work(its index) once.
+    void start()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_round;
+            m_finished = 0;
+        }
+        m_go.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_finished == m_threads.size(); });
+    }
+
+private:
+    void serve(std::size_t index)
+    {
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_go.wait(lock, [&] { return m_stop || m_round != seen; });
+                if (m_stop)
+                    return;
+                seen = m_round;
+            }
+            m_work(index);
+            {
+                const std::lock_guard lock(m_mutex);
+                ++m_finished;
+            }
+            m_done.notify_one();
+        }
+    }
+
+    std::function<void(std::size_t)> m_work;
+    std::mutex m_mutex;
+    std::condition_variable m_go;
+    std::condition_variable m_done;
+    std::uint64_t m_round = 0;
+    std::size_t m_finished = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
 };
 
 // The threads that share a chunk: converting Kruti Dev text costs more than reading and writing
@@ -148,7 +225,7 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
 
     std::vector<Worker> workers;
     for (unsigned i = 0; i < workerCount(); ++i) {
-        Worker& worker = workers.emplace_back(Worker{fields, {}, {}, {}, {}});
+        Worker& worker = workers.emplace_back(Worker{fields, {}, {}, cardPhotos, {}, {}});
         if (csv)
             worker.csv.emplace(photoFiles.has_value());
         else
@@ -163,53 +240,50 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
     if (progress)
         progress->started(reader.count());
     // While the workers make one chunk ready, this thread reads the next.
-    std::vector<SelectedRecord> chunk;
-    std::vector<SelectedRecord> upcoming;
-    std::vector<QByteArray> photos;
+    StoredChunk chunk;
+    StoredChunk upcoming;
     std::vector<QString> photoNames;
-    reader.next(chunk);
-    while (!chunk.empty()) {
+    const bool readPhotos = photoFiles || cardPhotos;
+    std::size_t share = 0;
+    Crew crew(workers.size(), [&](std::size_t w) {
+        const std::size_t size = chunk.records.size();
+        workers[w].run(reader, chunk, std::min(size, w * share), std::min(size, (w + 1) * share), photoNames);
+    });
+    reader.next(chunk, readPhotos);
+    while (!chunk.records.empty()) {
         if (progress && progress->cancelled()) {
             summary.cancelled = true;
             return summary;
         }
-        photos.assign(chunk.size(), QByteArray());
-        photoNames.assign(chunk.size(), QString());
-        for (std::size_t i = 0; i < chunk.size(); ++i) {
-            if (!chunk[i].hasPhoto || !(photoFiles || cardPhotos))
+        photoNames.assign(photoFiles ? chunk.records.size() : 0, QString());
+        for (std::size_t i = 0; i < chunk.records.size(); ++i) {
+            const StoredChunk::Record& record = chunk.records[i];
+            if (!readPhotos || record.photo.size == 0)
                 continue;
-            const QByteArray photo = reader.photoOf(chunk[i].serialNumber);
-            if (photo.isEmpty())
-                continue;
-            if (photoFiles)
-                photoNames[i] = photoFiles->write(chunk[i].serialNumber, photo);
-            if (cardPhotos)
-                photos[i] = photo;
+            if (photoFiles) {
+                const QByteArrayView photo = chunk.view(record.photo);
+                photoNames[i] = photoFiles->write(record.serialNumber, QByteArray(photo.data(), photo.size()));
+            }
             ++summary.photos;
         }
 
-        const std::size_t share = (chunk.size() + workers.size() - 1) / workers.size();
-        std::vector<std::thread> threads;
-        for (std::size_t w = 0; w < workers.size() && w * share < chunk.size(); ++w) {
-            threads.emplace_back([&, w] {
-                workers[w].run(chunk, w * share, std::min(chunk.size(), (w + 1) * share), photos, photoNames);
-            });
-        }
+        const std::size_t size = chunk.records.size();
+        share = (size + workers.size() - 1) / workers.size();
+        crew.start();
         std::exception_ptr failure;
         try {
-            reader.next(upcoming);
+            reader.next(upcoming, readPhotos);
         } catch (...) {
             failure = std::current_exception();
         }
-        for (std::thread& thread : threads)
-            thread.join();
+        crew.wait();
         if (failure)
             std::rethrow_exception(failure);
-        for (std::size_t w = 0; w < threads.size(); ++w) {
+        for (std::size_t w = 0; w < workers.size(); ++w) {
             out.append(workers[w].bytes);
             summary.problems.insert(summary.problems.end(), workers[w].problems.begin(), workers[w].problems.end());
         }
-        summary.records += qint64(chunk.size());
+        summary.records += qint64(size);
         if (progress)
             progress->advanced(summary.records);
         std::swap(chunk, upcoming);

@@ -14,12 +14,14 @@ namespace exchange {
 
 namespace {
 
-QString withoutTrailingSpaces(const QString& text)
+// Cut in place: a text of its own is not copied.
+QString withoutTrailingSpaces(QString text)
 {
     qsizetype end = text.size();
     while (end > 0 && text[end - 1] == u' ')
         --end;
-    return end == text.size() ? text : text.left(end);
+    text.truncate(end);
+    return text;
 }
 
 void readSalutations(Connection& connection, const Query& query, std::unordered_map<qint64, QString>& into)
@@ -59,11 +61,11 @@ const hindi::Converted& ExportFields::converted(const QString& text) const
 {
     // Bounded: a directory of a million different cities does not keep them all.
     constexpr std::size_t Most = 20000;
-    if (const auto found = m_converted.find(text); found != m_converted.end())
-        return found->second;
-    if (m_converted.size() >= Most)
+    if (const auto found = m_converted.constFind(text); found != m_converted.cend())
+        return *found;
+    if (std::size_t(m_converted.size()) >= Most)
         m_converted.clear();
-    return m_converted.emplace(text, hindi::toUnicode(text)).first->second;
+    return *m_converted.emplace(text, hindi::toUnicode(text));
 }
 
 bool ExportFields::categoryIsKruti(const QString& text) const
@@ -76,30 +78,31 @@ bool ExportFields::categoryIsKruti(const QString& text) const
     return m_krutiCategories.emplace(text, readsAsKrutiDev(text)).first->second;
 }
 
-ExportedRecord ExportFields::convert(const SelectedRecord& record, std::vector<ConversionProblem>& problems) const
+ExportedRecord ExportFields::convert(SelectedRecord record, std::vector<ConversionProblem>& problems) const
 {
+    // The script is told from the texts as stored, which are then moved into what is exported.
+    const bool kruti = !m_keepAsStored
+        && m_scripts.of({record.salutation, record.name, record.address, record.city, record.district, record.state})
+            == hindi::Script::KrutiDev;
     ExportedRecord out;
     out.serialNumber = record.serialNumber;
-    out.salutation = withoutTrailingSpaces(record.salutation);
-    out.name = withoutTrailingSpaces(record.name);
-    out.address = withoutTrailingSpaces(record.address);
-    out.city = withoutTrailingSpaces(record.city);
-    out.district = withoutTrailingSpaces(record.district);
-    out.state = withoutTrailingSpaces(record.state);
+    out.salutation = withoutTrailingSpaces(std::move(record.salutation));
+    out.name = withoutTrailingSpaces(std::move(record.name));
+    out.address = withoutTrailingSpaces(std::move(record.address));
+    out.city = withoutTrailingSpaces(std::move(record.city));
+    out.district = withoutTrailingSpaces(std::move(record.district));
+    out.state = withoutTrailingSpaces(std::move(record.state));
     out.pin = numberDigits(record.pin);
     out.std = numberDigits(record.std);
     out.phone = numberDigits(record.phone);
     out.mobile = numberDigits(record.mobile);
-    out.category = withoutTrailingSpaces(record.category);
-    out.subCategory = withoutTrailingSpaces(record.subCategory);
-    out.email = withoutTrailingSpaces(record.email);
-    out.webSite = withoutTrailingSpaces(record.webSite);
+    out.category = withoutTrailingSpaces(std::move(record.category));
+    out.subCategory = withoutTrailingSpaces(std::move(record.subCategory));
+    out.email = withoutTrailingSpaces(std::move(record.email));
+    out.webSite = withoutTrailingSpaces(std::move(record.webSite));
     if (m_keepAsStored)
         return out;
 
-    const hindi::Script script = hindi::recordScript(
-        {record.salutation, record.name, record.address, record.city, record.district, record.state});
-    const bool kruti = script == hindi::Script::KrutiDev;
     // Either window may have written the salutation of its own script over the record's: the same
     // salutation number stands for the record's own text.
     const auto& own = kruti ? m_hindiSalutations : m_latinSalutations;

@@ -2,7 +2,9 @@
 
 #include "data/Selection.h"
 #include "hindi/Conversion.h"
+#include "hindi/RecordScript.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -51,7 +53,7 @@ public:
     ExportFields(Connection& connection, bool keepAsStored);
 
     // Appends each text that could not be converted in full to problems.
-    ExportedRecord convert(const SelectedRecord& record, std::vector<ConversionProblem>& problems) const;
+    ExportedRecord convert(SelectedRecord record, std::vector<ConversionProblem>& problems) const;
 
 private:
     // The converted texts of the places, salutations and categories, which repeat from record to
@@ -59,7 +61,8 @@ private:
     const hindi::Converted& converted(const QString& text) const;
 
     bool m_keepAsStored;
-    mutable std::unordered_map<QString, hindi::Converted> m_converted;
+    mutable QHash<QString, hindi::Converted> m_converted;
+    mutable hindi::RecordScripts m_scripts;
     // Whether each category text reads as Kruti Dev text.
     bool categoryIsKruti(const QString& text) const;
     mutable std::unordered_map<QString, bool> m_krutiCategories;

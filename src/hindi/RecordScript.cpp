@@ -4,6 +4,7 @@
 #include "hindi/Devanagari.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace hindi {
 
@@ -19,9 +20,30 @@ bool isCapital(QChar c)
     return c >= u'A' && c <= u'Z';
 }
 
+// Whether c is one of the ASCII characters of set: a table, since every character of every
+// record's words is asked about.
+bool isOneOf(QChar c, std::string_view set)
+{
+    return c.unicode() < 0x80 && set.find(char(c.unicode())) != std::string_view::npos;
+}
+
 bool isLatinVowel(QChar c)
 {
-    return QStringView(u"aeiouAEIOU").contains(c);
+    switch (c.unicode()) {
+    case u'a':
+    case u'e':
+    case u'i':
+    case u'o':
+    case u'u':
+    case u'A':
+    case u'E':
+    case u'I':
+    case u'O':
+    case u'U':
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool isConsonantLetter(QChar c)
@@ -33,13 +55,13 @@ bool isConsonantLetter(QChar c)
 // a letter.
 bool isKrutiSymbol(QChar c)
 {
-    return QStringView(u";[]{}~`\"\\|^*=<>+").contains(c);
+    return isOneOf(c, ";[]{}~`\"\\|^*=<>+");
 }
 
 // The half forms that the aa stem k completes: 'k is श, /k is ध, .k is ण.
 bool isHalfBeforeStem(QChar c)
 {
-    return QStringView(u"'\"/.?[{").contains(c);
+    return isOneOf(c, "'\"/.?[{");
 }
 
 // How strongly one word reads as Kruti Dev text (above 0) or as Latin (below 0).
@@ -70,13 +92,12 @@ int wordScore(QStringView word)
             score += 3;
         else if (isCapital(c) && isSmall(before))
             score += 2; // a half form inside a word, as in mRrj
-        else if (c == u'k'
-            && (isCapital(before) || (isConsonantLetter(before) && !QStringView(u"cnrlsk").contains(before))))
+        else if (c == u'k' && (isCapital(before) || (isConsonantLetter(before) && !isOneOf(before, "cnrlsk"))))
             score += 2; // the aa sign after a letter: jk, dk, xk, Hk
         else if ((c == u'v' || c == u'f') && isConsonantLetter(after)
             && !(c == u'f' && (after == u'l' || after == u'r')))
             score += 2; // अ before the aa sign (vk), the short i before its letter (fn)
-        else if (c == u'q' && isSmall(after) && !QStringView(u"uab").contains(after))
+        else if (c == u'q' && isSmall(after) && !isOneOf(after, "uab"))
             score += 1; // the u sign, as in dqekj; Latin has Iqbal and Qazi
     }
     if (letters < 2)
@@ -93,41 +114,72 @@ int wordScore(QStringView word)
     return score;
 }
 
-struct Votes {
-    int kruti = 0;
-    int latin = 0;
-};
-
-void vote(QStringView text, Votes& votes)
+// Each word of the text, between spaces and line feeds, counted; without splitting into lists,
+// since every text of every record is read so.
+void vote(QStringView text, ScriptVotes& votes)
 {
-    for (const QStringView word : text.split(u' ', Qt::SkipEmptyParts)) {
-        for (const QStringView line : word.split(u'\n', Qt::SkipEmptyParts)) {
-            const int score = wordScore(line.trimmed());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u' ' && text[i] != u'\n')
+            continue;
+        if (i > start) {
+            const int score = wordScore(text.sliced(start, i - start).trimmed());
             votes.kruti += score > 0;
             votes.latin += score < 0;
         }
+        start = i + 1;
     }
 }
 
-} // namespace
+ScriptVotes votesOf(const QString& text)
+{
+    ScriptVotes votes;
+    vote(text, votes);
+    return votes;
+}
 
-Script recordScript(const RecordTexts& record)
+template <typename Votes> Script scriptOf(const RecordTexts& record, Votes votesOf)
 {
     const QString* texts[] = {&record.name, &record.address, &record.city, &record.district, &record.state};
     for (const QString* text : texts) {
         if (hasDevanagari(*text))
             return Script::Devanagari;
     }
-    Votes votes;
-    for (const QString* text : texts)
-        vote(*text, votes);
+    ScriptVotes votes;
+    for (const QString* text : texts) {
+        const ScriptVotes& more
+            = votesOf(*text, text == &record.city || text == &record.district || text == &record.state);
+        votes.kruti += more.kruti;
+        votes.latin += more.latin;
+    }
     if (votes.kruti != votes.latin)
         return votes.kruti > votes.latin ? Script::KrutiDev : Script::Latin;
     if (hasDevanagari(record.salutation))
         return Script::Devanagari;
-    Votes salutation;
-    vote(record.salutation, salutation);
+    const ScriptVotes& salutation = votesOf(record.salutation, true);
     return salutation.kruti > salutation.latin ? Script::KrutiDev : Script::Latin;
+}
+
+} // namespace
+
+Script recordScript(const RecordTexts& record)
+{
+    return scriptOf(record, [](const QString& text, bool) { return votesOf(text); });
+}
+
+Script RecordScripts::of(const RecordTexts& record)
+{
+    // Bounded: a directory of a million different cities does not keep them all.
+    constexpr std::size_t Most = 20000;
+    return scriptOf(record, [this](const QString& text, bool repeats) {
+        if (!repeats)
+            return votesOf(text);
+        if (const auto found = m_votes.constFind(text); found != m_votes.cend())
+            return *found;
+        if (std::size_t(m_votes.size()) >= Most)
+            m_votes.clear();
+        return *m_votes.emplace(text, votesOf(text));
+    });
 }
 
 } // namespace hindi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 namespace hindi {
@@ -22,6 +23,22 @@ struct RecordTexts {
 // a record they leave undecided, since the Search and Update window writes its Kruti Dev
 // salutation over a Latin record it updates.
 Script recordScript(const RecordTexts& record);
+
+// How many words of a text read as Kruti Dev text and how many as Latin.
+struct ScriptVotes {
+    int kruti = 0;
+    int latin = 0;
+};
+
+// recordScript for record after record: the votes of the places and salutations, which repeat,
+// are kept (up to a bound). Not shared between threads.
+class RecordScripts {
+public:
+    Script of(const RecordTexts& record);
+
+private:
+    QHash<QString, ScriptVotes> m_votes;
+};
 
 // Whether the text holds a Unicode Devanagari character.
 bool hasDevanagari(const QString& text);

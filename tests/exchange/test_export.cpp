@@ -109,6 +109,8 @@ private Q_SLOTS:
     void cardLinesFoldAt75OctetsBetweenCharacters_data();
     void cardLinesFoldAt75OctetsBetweenCharacters();
     void photosComeBackByteForByte();
+    void recordsKeepTheirOwnFieldsAcrossChunks_data();
+    void recordsKeepTheirOwnFieldsAcrossChunks();
     void cardUidsStayAcrossExports();
     void cancelledExportLeavesNoFile();
     void failedExportLeavesNoFile();
@@ -398,6 +400,62 @@ void TestExport::photosComeBackByteForByte()
         options.cardPhotos = false;
         QCOMPARE(exportTo(db, options, path).photos, 0);
         QVERIFY(!readExportBack("vcard", path).value("cards").toArray()[1].toObject().contains("photo"));
+    }
+}
+
+void TestExport::recordsKeepTheirOwnFieldsAcrossChunks_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::newRow("csv") << ExportFormat::Csv;
+    QTest::newRow("vcard") << ExportFormat::VCard4;
+}
+
+// Records read a chunk at a time and shared among threads: each card or row still carries its
+// own record's name and photo, in serial-number order, Latin and Kruti Dev records mixed.
+void TestExport::recordsKeepTheirOwnFieldsAcrossChunks()
+{
+    QFETCH(ExportFormat, format);
+    TestDatabase db;
+    db.create();
+    addCategories(db);
+    const int records = SelectionReader::ChunkSize * 2 + 37;
+    db.exec(QStringLiteral("BEGIN"));
+    for (int serial = 1; serial <= records; ++serial) {
+        QVariantMap record = serial % 3 ? latinRecord(serial) : krutiRecord(serial);
+        if (serial % 3)
+            record["Nm"] = QStringLiteral("RAM %1 ").arg(serial);
+        db.addRecord(record);
+        if (serial % 7 == 0)
+            addPhoto(db, serial, jpegBytes(100 + serial));
+    }
+    db.exec(QStringLiteral("COMMIT"));
+
+    QTemporaryDir out;
+    ExportOptions options;
+    options.format = format;
+    options.photoFolder = format == ExportFormat::Csv ? out.filePath("photos") : QString();
+    const QString path = out.filePath("directory.out");
+    QCOMPARE(exportTo(db, options, path).photos, records / 7);
+    const bool csv = format == ExportFormat::Csv;
+    const QJsonArray items = readExportBack(csv ? "csv" : "vcard", path).value(csv ? "rows" : "cards").toArray();
+    QCOMPARE(items.size(), records);
+    for (int serial = 1; serial <= records; ++serial) {
+        const QJsonObject item = items[serial - 1].toObject();
+        const QString name = serial % 3 ? QStringLiteral("RAM %1").arg(serial) : QStringLiteral("राम लाल");
+        QByteArray photo;
+        if (csv) {
+            QCOMPARE(item.value("Serial").toString(), QString::number(serial));
+            QCOMPARE(item.value("Name").toString(), name);
+            if (const QString file = item.value("Photo").toString(); !file.isEmpty()) {
+                QFile read(file);
+                QVERIFY(read.open(QIODevice::ReadOnly));
+                photo = read.readAll();
+            }
+        } else {
+            QVERIFY2(item.value("fn").toString().endsWith(name), qPrintable(item.value("fn").toString()));
+            photo = QByteArray::fromBase64(item.value("photo").toString().toLatin1());
+        }
+        QCOMPARE(photo, serial % 7 ? QByteArray() : jpegBytes(100 + serial));
     }
 }
 
