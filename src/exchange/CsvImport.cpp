@@ -65,8 +65,7 @@ QVariantList columnsOf(qint64 serialNumber, const RowCheck::Record& record)
         record.email.isEmpty() ? none : record.email, record.web.isEmpty() ? none : record.web};
 }
 
-// The rows being imported so far, by look-alike key and by mobile, each with its line; a row
-// that looks like one of them is told by its line rather than its new serial number.
+// The rows a dry run would import so far, by look-alike key and by mobile, each with its line.
 class EarlierRows {
 public:
     std::optional<qint64> lineLike(const QString& key, double mobile) const
@@ -205,6 +204,8 @@ Summary run(Connection& connection, const Options& options, Observer& observer)
     const qint64 first = largest.value(0).isNull() ? 1 : qint64(TextToNumber(ValueText(largest.value(0)))) + 1;
     qint64 next = first;
     EarlierRows earlier;
+    // The line of each record written, from serial number first on.
+    std::vector<qint64> linesWritten;
 
     QStringList fields;
     qint64 rows = 0;
@@ -227,16 +228,26 @@ Summary run(Connection& connection, const Options& options, Observer& observer)
         const RowCheck::Record& record = std::get<RowCheck::Record>(checked);
         const QString key = lookAlikeKey(record);
         if (!options.allowLookAlikes) {
-            if (const std::optional<qint64> earlierLine = earlier.lineLike(key, record.mobile)) {
+            // The rows written so far are found in the file with the stored records, a dry run's in memory.
+            const std::optional<LookAlikes::Record> alike
+                = LookAlikes::first(connection, key, record.mobile, options.dryRun ? first : 0);
+            std::optional<qint64> earlierLine;
+            if (alike && alike->serialNumber >= first)
+                earlierLine = linesWritten[std::size_t(alike->serialNumber - first)];
+            else if (!alike && options.dryRun)
+                earlierLine = earlier.lineLike(key, record.mobile);
+            if (earlierLine) {
                 reject(fields, line, QStringLiteral("looks the same as line %1 of this file").arg(*earlierLine));
                 continue;
             }
-            if (const std::optional<LookAlikes::Record> stored
-                = LookAlikes::first(connection, key, record.mobile, first)) {
-                reject(fields, line, QStringLiteral("looks the same as record %1").arg(LookAlikes::describe(*stored)));
+            if (alike) {
+                reject(fields, line, QStringLiteral("looks the same as record %1").arg(LookAlikes::describe(*alike)));
                 continue;
             }
-            earlier.add(key, record.mobile, line);
+            if (options.dryRun)
+                earlier.add(key, record.mobile, line);
+            else
+                linesWritten.push_back(line);
         }
         if (!options.dryRun) {
             connection.writeKept(Queries::insertRecord(columnsOf(next, record)));
