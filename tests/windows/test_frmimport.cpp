@@ -23,13 +23,18 @@
 
 namespace {
 
-FrmImport* importWindow()
+template <typename Window> Window* shownWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<FrmImport*>(widget); window && window->isVisible())
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
             return window;
     }
     return nullptr;
+}
+
+FrmImport* importWindow()
+{
+    return shownWindow<FrmImport>();
 }
 
 template <typename T> T* child(QWidget* window, const char* name)
@@ -57,6 +62,18 @@ void pick(QComboBox* list, const QString& field)
     QTest::keyClick(list, Qt::Key_Home);
     while (list->currentIndex() < index)
         QTest::keyClick(list, Qt::Key_Down);
+}
+
+// Opens the Import window from the Entry window by its key and chooses the file there.
+FrmImport* importFrom(EntryWindow& entry, const QString& csv)
+{
+    QTest::keyClick(entry.control("TxtName"), Qt::Key_I, Qt::ControlModifier);
+    FrmImport* window = importWindow();
+    if (!window)
+        return nullptr;
+    entry.dialogs.chooseNextFile(csv);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdChoose")), Qt::LeftButton);
+    return window;
 }
 
 } // namespace
@@ -109,11 +126,8 @@ void TestFrmImport::previewsMapsDryRunsAndImports()
     const QString csv = FileBytes::write(entry.db.folder() + QStringLiteral("/contacts.csv"),
         "Title,Full Name,Street,Town,Handy,Notes\r\nMr,RAM KUMAR,12 MG ROAD,JAIPUR,9829012345,x\r\n"
         "Sir,NOBODY,A,KOTA,,y\r\nMrs,SITA,B,AGRA,9414000001,z\r\n");
-    QTest::keyClick(entry.control("TxtName"), Qt::Key_I, Qt::ControlModifier);
-    FrmImport* window = importWindow();
+    FrmImport* window = importFrom(entry, csv);
     QVERIFY(window);
-    entry.dialogs.chooseNextFile(csv);
-    click(window, "CmdChoose");
 
     auto* preview = child<QTableWidget>(window, "TblPreview");
     QCOMPARE(preview->columnCount(), 6);
@@ -236,11 +250,7 @@ void TestFrmImport::lookAlikesAreRefusedUnlessTheBoxIsTicked()
     const QString backup = entry.db.folder() + QStringLiteral("/backup.db");
     Backup::copy(entry.db.path(), backup);
     QTest::keyClick(entry.control("TxtName"), Qt::Key_F3);
-    FrmSearchUpdate* search = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<FrmSearchUpdate*>(widget); window && window->isVisible())
-            search = window;
-    }
+    auto* search = shownWindow<FrmSearchUpdate>();
     QVERIFY(search);
     auto* searchLast = search->findChild<ui::TextBox*>(QStringLiteral("TxtLast"));
     auto* searchStates = search->findChild<QComboBox*>(QStringLiteral("cmbState"));
@@ -251,11 +261,8 @@ void TestFrmImport::lookAlikesAreRefusedUnlessTheBoxIsTicked()
     const QString csv = FileBytes::write(entry.db.folder() + QStringLiteral("/alike.csv"),
         "Title,Full Name,Street,Town,State\r\nMr,Ram  Lal.,A,New delhi,\r\nMrs,GEETA,B,PUNE,PUNE\r\n");
     entry.window->activateWindow();
-    QTest::keyClick(entry.control("TxtName"), Qt::Key_I, Qt::ControlModifier);
-    FrmImport* window = importWindow();
+    FrmImport* window = importFrom(entry, csv);
     QVERIFY(window);
-    entry.dialogs.chooseNextFile(csv);
-    click(window, "CmdChoose");
     auto* summary = child<QLabel>(window, "LblSummary");
     auto* allow = child<QCheckBox>(window, "ChkAllowLookAlikes");
     QVERIFY(!allow->isChecked());
