@@ -21,6 +21,8 @@ const QCommandLineOption DefaultSalutation(QStringLiteral("default-salutation"),
     QStringLiteral("The salutation of the rows that have none, e.g. MR."), QStringLiteral("SALUTATION"));
 const QCommandLineOption DryRun(
     QStringLiteral("dry-run"), QStringLiteral("Checks every row and writes the rejects file, but no record"));
+const QCommandLineOption AllowLookAlikes(QStringLiteral("allow-look-alikes"),
+    QStringLiteral("Imports rows that look the same as a record or an earlier row, instead of refusing them"));
 
 // Tells the mapping on standard output before anything is written.
 class Told final : public CsvImport::Observer {
@@ -39,7 +41,7 @@ private:
 
 ImportCsv::ImportCsv()
     : Command(QStringLiteral("import"), QStringLiteral("Adds the rows of a CSV file as new records"),
-        QStringLiteral("[OPTIONS] FILE.csv"), {Rejects, Map, DefaultSalutation, DryRun},
+        QStringLiteral("[OPTIONS] FILE.csv"), {Rejects, Map, DefaultSalutation, DryRun, AllowLookAlikes},
         QStringLiteral(
             "Reads UTF-8 (with or without a byte-order mark) or Windows-1252, comma- or semicolon-separated,\n"
             "as our export, spreadsheets and address books write it. Columns are found by their header names\n"
@@ -49,6 +51,8 @@ ImportCsv::ImportCsv()
             "as the windows check a record; Unicode Devanagari is stored as Kruti Dev 010, as a Hindi record. The\n"
             "valid rows get the next serial numbers in file order, all in one transaction: nothing is written\n"
             "unless all of them are. A refused row goes to the rejects file as it was, with its line and reason.\n"
+            "A row that looks the same as a record (the same mobile, or the same name and city) or as an\n"
+            "earlier row of the file is refused too, unless --allow-look-alikes is given.\n"
             "Exit status 0 when every row was imported, 2 when some were refused, 1 when nothing could be.\n\n"
             "Example: kalvora import --default-salutation MR. contacts.csv"))
 {
@@ -65,6 +69,7 @@ int ImportCsv::execute(const QCommandLineParser& parser, Streams& streams) const
     options.overrides = parser.value(Map);
     options.defaultSalutation = parser.value(DefaultSalutation);
     options.dryRun = parser.isSet(DryRun);
+    options.allowLookAlikes = parser.isSet(AllowLookAlikes);
     try {
         Connection connection;
         DirectoryFile::open(connection, true);

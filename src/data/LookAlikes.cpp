@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace LookAlikes {
@@ -28,9 +29,9 @@ constexpr qint64 ManyKeys = 50000;
 const QString KeyIndex = QStringLiteral("CREATE INDEX MstRecoLooks_NameCity ON MstRecoLooks (NameCity, Id)");
 
 // Steps a kept statement to its end, handing each row to take.
-template <typename Take> void eachRow(Connection& connection, const QString& text, Take take)
+template <typename Take> void eachRow(Connection& connection, const QString& text, const QVariantList& binds, Take take)
 {
-    sqlite3_stmt* statement = connection.runKept(text);
+    sqlite3_stmt* statement = connection.runKept(text, binds);
     const auto reset = qScopeGuard([statement] { sqlite3_reset(statement); });
     int step = sqlite3_step(statement);
     for (; step == SQLITE_ROW; step = sqlite3_step(statement)) {
@@ -147,6 +148,14 @@ qint64 missingKeys(Connection& connection, qint64 limit)
 bool completeKeys(Connection& connection, KeyOf keyOf, const std::function<bool(qint64 done)>& cancelled)
 {
     Connection::Transaction write(connection);
+    if (!makeMissingKeys(connection, keyOf, cancelled))
+        return false;
+    write.commit();
+    return true;
+}
+
+bool makeMissingKeys(Connection& connection, KeyOf keyOf, const std::function<bool(qint64 done)>& cancelled)
+{
     // A key row left without its record by a writer that bypassed the triggers.
     connection.write(QStringLiteral("DELETE FROM MstRecoLooks WHERE NameCity IS NULL AND NOT EXISTS (SELECT 1 FROM "
                                     "MstReco WHERE MstReco.Id = MstRecoLooks.Id)"));
@@ -168,7 +177,6 @@ bool completeKeys(Connection& connection, KeyOf keyOf, const std::function<bool(
     }
     if (many)
         connection.write(KeyIndex);
-    write.commit();
     return true;
 }
 
@@ -205,6 +213,35 @@ std::vector<Record> like(Connection& connection, const QString& key, double mobi
     }
     std::sort(
         found.begin(), found.end(), [](const Record& a, const Record& b) { return a.serialNumber < b.serialNumber; });
+    return found;
+}
+
+std::optional<Record> first(Connection& connection, const QString& key, double mobile, qint64 before)
+{
+    const qint64 below = before > 0 ? before : std::numeric_limits<qint64>::max();
+    std::optional<Record> found;
+    auto lowest = [&](const QString& text, const QVariant& value) {
+        eachRow(connection, text, {value, below}, [&](sqlite3_stmt* row) {
+            const qint64 number = sqlite3_column_int64(row, 0);
+            if (!found || number < found->serialNumber) {
+                auto textAt = [row](int column) {
+                    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(row, column)),
+                        sqlite3_column_bytes(row, column));
+                };
+                found = Record{number, textAt(1), textAt(2), sqlite3_column_double(row, 3)};
+            }
+            return false;
+        });
+    };
+    if (!key.isEmpty()) {
+        lowest(QStringLiteral("SELECT r.Id, r.Nm, r.City, r.Mob FROM MstRecoLooks k JOIN MstReco r ON r.Id = k.Id"
+                              " WHERE k.NameCity = ? AND k.Id < ? ORDER BY k.Id LIMIT 1"),
+            key);
+    }
+    if (mobile != 0) {
+        lowest(QStringLiteral("SELECT Id, Nm, City, Mob FROM MstReco WHERE Mob = ? AND Id < ? ORDER BY Id LIMIT 1"),
+            mobile);
+    }
     return found;
 }
 
@@ -250,7 +287,7 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
         eachRow(connection,
             QStringLiteral("SELECT NameCity, Id FROM MstRecoLooks WHERE NameCity IS NOT NULL AND NameCity <> ''"
                            " ORDER BY NameCity, Id"),
-            [&](sqlite3_stmt* row) {
+            {}, [&](sqlite3_stmt* row) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
                 const QByteArrayView key(text, sqlite3_column_bytes(row, 0));
                 const qint64 number = sqlite3_column_int64(row, 1);
@@ -269,7 +306,7 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
         double previous = 0;
         qint64 previousNumber = 0;
         bool stopped = false;
-        eachRow(connection, QStringLiteral("SELECT Mob, Id FROM MstReco WHERE Mob <> 0 ORDER BY Mob, Id"),
+        eachRow(connection, QStringLiteral("SELECT Mob, Id FROM MstReco WHERE Mob <> 0 ORDER BY Mob, Id"), {},
             [&](sqlite3_stmt* row) {
                 const double mobile = sqlite3_column_double(row, 0);
                 const qint64 number = sqlite3_column_int64(row, 1);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Connection;
@@ -28,6 +29,9 @@ qint64 missingKeys(Connection& connection, qint64 limit);
 // end it, rolled back: the result is then false. Throws RecordError.
 bool completeKeys(Connection& connection, KeyOf keyOf, const std::function<bool(qint64 done)>& cancelled = {});
 
+// The same inside the caller's transaction, which is left open when cancelled.
+bool makeMissingKeys(Connection& connection, KeyOf keyOf, const std::function<bool(qint64 done)>& cancelled = {});
+
 // Sets the key of a record just written, inside the caller's transaction.
 void setKey(Connection& connection, qint64 serialNumber, const QString& key);
 
@@ -44,6 +48,11 @@ QString describe(const Record& record);
 // The stored records other than except that look like a record of this key and mobile (0: none),
 // by serial number: one indexed lookup per rule. Throws RecordError.
 std::vector<Record> like(Connection& connection, const QString& key, double mobile, qint64 except = 0);
+
+// The stored record with the lowest serial number below before (0: any) that looks like a record
+// of this key and mobile, if one does: one indexed lookup per rule through kept statements, as an
+// import asks for each of its rows. Throws RecordError.
+std::optional<Record> first(Connection& connection, const QString& key, double mobile, qint64 before = 0);
 
 // Every group of two or more records that look the same, the groups joined where a record is in
 // two; largest groups first, then by their first serial number, each by serial number. One pass

@@ -2,10 +2,13 @@
 
 #include "data/Connection.h"
 #include "data/Conversions.h"
+#include "data/LookAlikes.h"
 #include "data/Queries.h"
+#include "data/RecordsWritten.h"
 #include "data/Recordset.h"
 #include "exchange/CsvWriter.h"
 #include "exchange/RowCheck.h"
+#include "hindi/LookAlike.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 
 namespace CsvImport {
 
@@ -59,6 +63,36 @@ QVariantList columnsOf(qint64 serialNumber, const RowCheck::Record& record)
     return {serialNumber, record.init, record.initId, record.name, record.address, record.city, record.state,
         record.district, record.pin, record.std, record.phone, record.mobile, record.category, record.subCategory,
         record.email.isEmpty() ? none : record.email, record.web.isEmpty() ? none : record.web};
+}
+
+// The rows a dry run would import so far, by look-alike key and by mobile, each with its line.
+class EarlierRows {
+public:
+    std::optional<qint64> lineLike(const QString& key, double mobile) const
+    {
+        std::optional<qint64> line;
+        if (const auto found = m_keys.find(key); !key.isEmpty() && found != m_keys.end())
+            line = found->second;
+        if (const auto found = m_mobiles.find(mobile); mobile != 0 && found != m_mobiles.end())
+            line = line ? std::min(*line, found->second) : found->second;
+        return line;
+    }
+    void add(const QString& key, double mobile, qint64 line)
+    {
+        if (!key.isEmpty())
+            m_keys.try_emplace(key, line);
+        if (mobile != 0)
+            m_mobiles.try_emplace(mobile, line);
+    }
+
+private:
+    std::unordered_map<QString, qint64> m_keys;
+    std::unordered_map<double, qint64> m_mobiles;
+};
+
+QString lookAlikeKey(const RowCheck::Record& record)
+{
+    return hindi::lookAlikeKey(record.init, record.name, record.address, record.city, record.district, record.state);
 }
 
 } // namespace
@@ -156,12 +190,22 @@ Summary run(Connection& connection, const Options& options, Observer& observer)
     };
 
     const Connection::LargeCache cache(connection, ImportCacheMegabytes);
+    // Stored records whose key another program left unmade are keyed first, so that they are found;
+    // in the import's transaction, which a dry run rolls back.
+    const bool keysMissing
+        = !options.allowLookAlikes && !connection.isReadOnly() && LookAlikes::missingKeys(connection, 1) > 0;
     std::optional<Connection::Transaction> write;
-    if (!options.dryRun)
+    if (!options.dryRun || keysMissing)
         write.emplace(connection);
+    if (keysMissing
+        && !LookAlikes::makeMissingKeys(connection, &hindi::lookAlikeKey, [&](qint64) { return observer.cancelled(); }))
+        throw Cancelled();
     const Recordset largest = connection.execute(Queries::largestSerialNumber());
     const qint64 first = largest.value(0).isNull() ? 1 : qint64(TextToNumber(ValueText(largest.value(0)))) + 1;
     qint64 next = first;
+    EarlierRows earlier;
+    // The line of each record written, from serial number first on.
+    std::vector<qint64> linesWritten;
 
     QStringList fields;
     qint64 rows = 0;
@@ -182,8 +226,32 @@ Summary run(Connection& connection, const Options& options, Observer& observer)
         if (next > std::numeric_limits<qint32>::max())
             throw Failure(QStringLiteral("no serial number is left for the record of line %1").arg(line));
         const RowCheck::Record& record = std::get<RowCheck::Record>(checked);
-        if (write) {
+        const QString key = lookAlikeKey(record);
+        if (!options.allowLookAlikes) {
+            // The rows written so far are found in the file with the stored records, a dry run's in memory.
+            const std::optional<LookAlikes::Record> alike
+                = LookAlikes::first(connection, key, record.mobile, options.dryRun ? first : 0);
+            std::optional<qint64> earlierLine;
+            if (alike && alike->serialNumber >= first)
+                earlierLine = linesWritten[std::size_t(alike->serialNumber - first)];
+            else if (!alike && options.dryRun)
+                earlierLine = earlier.lineLike(key, record.mobile);
+            if (earlierLine) {
+                reject(fields, line, QStringLiteral("looks the same as line %1 of this file").arg(*earlierLine));
+                continue;
+            }
+            if (alike) {
+                reject(fields, line, QStringLiteral("looks the same as record %1").arg(LookAlikes::describe(*alike)));
+                continue;
+            }
+            if (options.dryRun)
+                earlier.add(key, record.mobile, line);
+            else
+                linesWritten.push_back(line);
+        }
+        if (!options.dryRun) {
             connection.writeKept(Queries::insertRecord(columnsOf(next, record)));
+            LookAlikes::setKey(connection, next, key);
             if (!record.photo.isEmpty())
                 connection.writeKept(Queries::insertPhoto(next, record.photo, record.photo.size()));
         }
@@ -195,7 +263,7 @@ Summary run(Connection& connection, const Options& options, Observer& observer)
         throw Cancelled();
     if (rejects.isOpen() && !rejects.commit())
         throw Failure(QStringLiteral("cannot write the rejects file %1: %2").arg(rejectsPath, rejects.errorString()));
-    if (write) {
+    if (!options.dryRun) {
         try {
             write->commit();
         } catch (...) {
@@ -203,6 +271,8 @@ Summary run(Connection& connection, const Options& options, Observer& observer)
                 QFile::remove(rejectsPath);
             throw;
         }
+        if (summary.imported > 0)
+            Q_EMIT RecordsWritten::notifier().written();
     }
     summary.firstSerialNumber = first;
     summary.lastSerialNumber = next - 1;

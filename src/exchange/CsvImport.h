@@ -62,6 +62,8 @@ struct Options {
     QString overrides;
     QString defaultSalutation;
     bool dryRun = false;
+    // Rows that look the same as a stored record or an earlier row are imported too.
+    bool allowLookAlikes = false;
 };
 
 QString defaultRejectsPath(const QString& path);
@@ -95,7 +97,9 @@ public:
     virtual bool cancelled() const { return false; }
 };
 
-// Imports the file into the open directory. Throws Failure, Cancelled or RecordError; then
+// Imports the file into the open directory; a row that looks the same as a stored record or as an
+// earlier row being imported is refused unless options allow it. Once records are written,
+// RecordsWritten::notifier() tells it. Throws Failure, Cancelled or RecordError; then
 // nothing is written and no rejects file is left.
 Summary run(Connection& connection, const Options& options, Observer& observer);
 

@@ -4,6 +4,7 @@
 #include "data/DatabaseLocation.h"
 #include "data/Messages.h"
 #include "data/RecordError.h"
+#include "data/RecordsWritten.h"
 #include "data/SqlError.h"
 #include "module1/Module1.h"
 
@@ -92,6 +93,7 @@ void DirectoryCopies::RestoreChosenFile()
         showFailure(*failure);
         return;
     }
+    Q_EMIT RecordsWritten::notifier().written();
     ui::showMessage({.text = QStringLiteral("%1 was restored; the file it replaced was kept as %2.").arg(backup, kept),
         .icon = ui::Icon::Information});
 }

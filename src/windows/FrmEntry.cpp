@@ -3,6 +3,7 @@
 #include "data/Lists.h"
 #include "data/Queries.h"
 #include "data/RecordRules.h"
+#include "data/RecordsWritten.h"
 #include "module1/Module1.h"
 #include "windows/DirectoryCopies.h"
 #include "windows/EntryKeyRules.h"
@@ -184,6 +185,9 @@ void FrmEntry::connectHandlers()
     connect(&Lists::notifier(), &Lists::Notifier::changed, this, [this] {
         ui::runEvent([this] { Module1::RefillCombo(*CmbInit, Queries::latinSalutations(), FontModes::LatinPrompt); });
     });
+    // Records an import or a restore brought in: the newest shows at once.
+    connect(&RecordsWritten::notifier(), &RecordsWritten::Notifier::written, this,
+        [this] { ui::runEvent([this] { ShowLastRecord(); }); });
     WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_B), DirectoryCopies::BackupToChosenFile);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Progress.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -100,6 +101,9 @@ void FrmImport::buildControls()
     TxtDefaultSalutation->setPlaceholderText(QStringLiteral("none: such rows are refused"));
     optionsRow->addWidget(salutationLabel);
     optionsRow->addWidget(TxtDefaultSalutation);
+    ChkAllowLookAlikes = new QCheckBox(QStringLiteral("Import rows that &look the same as a record"), this);
+    ChkAllowLookAlikes->setObjectName(QStringLiteral("ChkAllowLookAlikes"));
+    optionsRow->addWidget(ChkAllowLookAlikes);
     optionsRow->addStretch(1);
     layout->addLayout(optionsRow);
 
@@ -137,7 +141,8 @@ void FrmImport::buildControls()
     connect(CmdRestore, &QPushButton::clicked, this, [] { ui::runEvent(DirectoryCopies::RestoreChosenFile); });
     QWidget::setTabOrder(CmdChoose, TblPreview);
     QWidget::setTabOrder(TblPreview, TxtDefaultSalutation);
-    QWidget::setTabOrder(TxtDefaultSalutation, CmdDryRun);
+    QWidget::setTabOrder(TxtDefaultSalutation, ChkAllowLookAlikes);
+    QWidget::setTabOrder(ChkAllowLookAlikes, CmdDryRun);
     QWidget::setTabOrder(CmdDryRun, CmdImport);
     QWidget::setTabOrder(CmdImport, CmdRestore);
     QWidget::setTabOrder(CmdRestore, CmdOpenRejects);
@@ -221,6 +226,7 @@ void FrmImport::runImport(bool dryRun)
     options.mapping = chosenMapping();
     options.defaultSalutation = TxtDefaultSalutation->text();
     options.dryRun = dryRun;
+    options.allowLookAlikes = ChkAllowLookAlikes->isChecked();
     std::optional<CsvImport::Summary> summary;
     QString failure;
     try {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +35,7 @@ private:
     QPushButton* CmdChoose = nullptr;
     QTableWidget* TblPreview = nullptr;
     QLineEdit* TxtDefaultSalutation = nullptr;
+    QCheckBox* ChkAllowLookAlikes = nullptr;
     QPushButton* CmdDryRun = nullptr;
     QPushButton* CmdImport = nullptr;
     QLabel* LblSummary = nullptr;

@@ -5,6 +5,7 @@
 #include "data/LookAlikes.h"
 #include "data/Queries.h"
 #include "data/RecordRules.h"
+#include "data/RecordsWritten.h"
 #include "data/Trash.h"
 #include "module1/Module1.h"
 #include "photo/PhotoImport.h"
@@ -300,6 +301,8 @@ void FrmSearchUpdate::connectHandlers()
     WindowLook::addKey(
         *this, QKeySequence(Qt::CTRL | Qt::Key_L), [this] { WindowLook::openOnce<FrmLists>(*this).Form_Load(); });
     connect(&Lists::notifier(), &Lists::Notifier::changed, this, [this] { ui::runEvent([this] { RefillLists(); }); });
+    connect(&RecordsWritten::notifier(), &RecordsWritten::Notifier::written, this,
+        [this] { ui::runEvent([this] { ShowRecordsWritten(); }); });
     WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_D), [this] { OpenDuplicates(); });
     WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_E), [this] { WindowLook::openOnce<FrmExport>(*this); });
     WindowLook::addKey(*this, QKeySequence(Qt::CTRL | Qt::Key_I), [this] { WindowLook::openOnce<FrmImport>(*this); });
@@ -323,6 +326,22 @@ void FrmSearchUpdate::RefillLists()
         cmbCategory2->setItems({{FontModes::HindiPrompt, 0}});
         cmbCategory2->setListIndex(0);
     }
+}
+
+// Records came in by an import or a restore: the newest shows, and the lists made of the records'
+// states and cities have theirs, the choice kept.
+void FrmSearchUpdate::ShowRecordsWritten()
+{
+    ShowLastRecord();
+    auto refill = [](ui::ComboBox& list, const Query& query) {
+        const QString chosen = list.text();
+        Module1::FillCombo(list, query, FontModes::HindiPrompt);
+        list.setCurrentIndex(std::max(0, list.findText(chosen)));
+    };
+    const QString state = cmbState->text();
+    refill(*cmbState, Queries::states());
+    if (state != FontModes::HindiPrompt && CmbCity->listCount() > 0)
+        refill(*CmbCity, Queries::citiesOfState(state));
 }
 
 // Enter presses Find, the window's default button, unless the focus is on another button

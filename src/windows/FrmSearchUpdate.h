@@ -56,6 +56,7 @@ private:
     void ShowLastRecord();
     void cmbCategory1_Click();
     void RefillLists();
+    void ShowRecordsWritten();
     void CmdBack1_Click();
 
     void CmdFind_Click();

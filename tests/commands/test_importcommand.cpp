@@ -87,9 +87,9 @@ void TestImportCommand::printsTheMappingBeforeTheSummary()
     QCOMPARE(db.scalar(QStringLiteral("SELECT Phone FROM MstReco")).toDouble(), 0.0);
 
     const QString rejects = db.folder() + QStringLiteral("/refused.csv");
-    const Run again = kalvora(
-        {QStringLiteral("import"), QStringLiteral("--map"), QStringLiteral("Phone="), QStringLiteral("--dry-run"),
-            QStringLiteral("--rejects"), rejects, QStringLiteral("--default-salutation"), QStringLiteral("MRS."), csv});
+    const Run again = kalvora({QStringLiteral("import"), QStringLiteral("--map"), QStringLiteral("Phone="),
+        QStringLiteral("--dry-run"), QStringLiteral("--allow-look-alikes"), QStringLiteral("--rejects"), rejects,
+        QStringLiteral("--default-salutation"), QStringLiteral("MRS."), csv});
     QCOMPARE(again.exitCode, 0);
     QVERIFY2(again.out.endsWith(QStringLiteral("2 would be imported (serial numbers 2-3), 0 refused\n")),
         qPrintable(again.out));

@@ -3,6 +3,7 @@
 #include "support/TestDatabase.h"
 
 #include "data/Connection.h"
+#include "data/LookAlikes.h"
 #include "data/RecordError.h"
 #include "exchange/ColumnMapping.h"
 #include "exchange/CsvImport.h"
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void filesOfRealWorldShapes();
     void theRejectsFileHoldsEachRefusedRowAsItWas();
     void validRowsGetTheNextSerialNumbersInFileOrder();
+    void aRowThatLooksLikeAnotherIsRefused_data();
+    void aRowThatLooksLikeAnotherIsRefused();
     void aFullDiskLeavesTheFileAsItWas();
     void aDryRunWritesNoRecord();
     void cancelWritesNothing();
@@ -303,6 +306,75 @@ void TestCsvImport::validRowsGetTheNextSerialNumbersInFileOrder()
     QCOMPARE(db.scalar(QStringLiteral("SELECT Nm FROM MstReco WHERE Id = 1201")).toString(), QStringLiteral("P0 "));
     QCOMPARE(db.scalar(QStringLiteral("SELECT Nm FROM MstReco WHERE Id = 1901")).toString(), QStringLiteral("P701 "));
     QCOMPARE(db.scalar(QStringLiteral("SELECT Nm FROM MstReco WHERE Id = 2699")).toString(), QStringLiteral("P1499 "));
+}
+
+void TestCsvImport::aRowThatLooksLikeAnotherIsRefused_data()
+{
+    // The rows after the header; the last one is refused with reason, or imported when it is empty.
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<bool>("allow");
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<QString>("reason");
+
+    const QString ramKumar = QStringLiteral("looks the same as record 7 RAM KUMAR, JAIPUR");
+    QTest::newRow("the same mobile") << QByteArray("MRS.,SITA DEVI,B,KOTA,98290-12345\n") << false << false << ramKumar;
+    QTest::newRow("the same name and city, spaced, dotted and cased otherwise")
+        << QByteArray("MR.,r.a.m   Kumar,9 STATION ROAD, Jai pur.,\n") << false << false << ramKumar;
+    QTest::newRow("a Kruti Dev row spaced otherwise") << QByteArray("Jh,jke  izlkn,dqN,t;iqj ,\n") << false << false
+                                                      << QStringLiteral("looks the same as record 8 jke izlkn, t;iqj");
+    QTest::newRow("Unicode Devanagari against a Kruti Dev record")
+        << QByteArray("श्री,राम प्रसाद,गांधी नगर,जयपुर,\n") << false << true
+        << QStringLiteral("looks the same as record 8 jke izlkn, t;iqj");
+    QTest::newRow("a Latin row of a Hindi record's person")
+        << QByteArray("MR.,RAM PRASAD,A,JAIPUR,\n") << false << false << QString();
+    QTest::newRow("another name in the same city")
+        << QByteArray("MR.,RAM KUMARI,A,JAIPUR,\n") << false << false << QString();
+    QTest::newRow("an earlier row by name and city")
+        << QByteArray("MR.,MOHAN LAL,A,AGRA,9000000001\nMR.,SOHAN,B,AGRA,9000000002\nMR.,Mohan.Lal,C,AGRA,\n") << false
+        << false << QStringLiteral("looks the same as line 2 of this file");
+    QTest::newRow("an earlier row by mobile, in a dry run")
+        << QByteArray("MR.,MOHAN LAL,A,AGRA,9000000001\nMR.,SOHAN,B,AGRA,9000000002\nMRS.,GEETA,C,PUNE,9000000002\n")
+        << false << true << QStringLiteral("looks the same as line 3 of this file");
+    QTest::newRow("allowed: the same mobile")
+        << QByteArray("MRS.,SITA DEVI,B,KOTA,9829012345\n") << true << false << QString();
+    QTest::newRow("allowed: two rows alike")
+        << QByteArray("MR.,MOHAN LAL,A,AGRA,\nMR.,MOHAN LAL,B,AGRA,\n") << true << false << QString();
+}
+
+void TestCsvImport::aRowThatLooksLikeAnotherIsRefused()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(bool, allow);
+    QFETCH(bool, dryRun);
+    QFETCH(QString, reason);
+    TestDatabase db;
+    db.create();
+    // Written as another program writes them: their keys are made by the import.
+    db.addRecord({{"Id", 7}, {"Init", "MR."}, {"InitId", 1}, {"Nm", "RAM KUMAR "}, {"Addres", "12 MG ROAD "},
+        {"City", "JAIPUR "}, {"Mob", 9829012345.0}});
+    db.addRecord({{"Id", 8}, {"Init", "Jh"}, {"InitId", 1}, {"Nm", "jke izlkn "}, {"Addres", "xka/kh uxj "},
+        {"City", "t;iqj "}});
+    const QString path = write(db, "Salutation,Name,Address,City,Mobile\n" + rows);
+    CsvImport::Options options;
+    options.allowLookAlikes = allow;
+    options.dryRun = dryRun;
+    const CsvImport::Summary summary = import(db, path, options);
+    const qint64 lines = rows.count('\n');
+    QCOMPARE(summary.refused, reason.isEmpty() ? 0 : 1);
+    QCOMPARE(summary.imported, reason.isEmpty() ? lines : lines - 1);
+    if (!reason.isEmpty()) {
+        const QJsonArray rejects = readExportBack("csv", summary.rejectsPath).value("rows").toArray();
+        QCOMPARE(rejects.size(), 1);
+        QCOMPARE(rejects[0].toObject().value("Line").toString(), QString::number(lines + 1));
+        QCOMPARE(rejects[0].toObject().value("Reason").toString(), reason);
+    }
+    if (dryRun)
+        return;
+    QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM MstReco")).toLongLong(), 2 + summary.imported);
+    // Every record imported is keyed at once, as a save keys it, and found by a later import.
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM MstRecoLooks WHERE Id > 8 AND NameCity IS NULL")).toInt(), 0);
+    QCOMPARE(import(db, path).refused, lines);
 }
 
 void TestCsvImport::aFullDiskLeavesTheFileAsItWas()

@@ -1,15 +1,19 @@
 #include "support/EntryWindow.h"
+#include "support/ExportReadBack.h"
 #include "support/FileBytes.h"
 #include "support/SearchWindow.h"
 
 #include "data/Backup.h"
 #include "data/Queries.h"
 #include "module1/Module1.h"
+#include "ui/TextBox.h"
 #include "windows/FrmImport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -19,13 +23,18 @@
 
 namespace {
 
-FrmImport* importWindow()
+template <typename Window> Window* shownWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<FrmImport*>(widget); window && window->isVisible())
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
             return window;
     }
     return nullptr;
+}
+
+FrmImport* importWindow()
+{
+    return shownWindow<FrmImport>();
 }
 
 // Clicks a button of the window as the operator does, once it can be clicked.
@@ -47,6 +56,18 @@ void pick(QComboBox* list, const QString& field)
         QTest::keyClick(list, Qt::Key_Down);
 }
 
+// Opens the Import window from the Entry window by its key and chooses the file there.
+FrmImport* importFrom(EntryWindow& entry, const QString& csv)
+{
+    QTest::keyClick(entry.control("TxtName"), Qt::Key_I, Qt::ControlModifier);
+    FrmImport* window = importWindow();
+    if (!window)
+        return nullptr;
+    entry.dialogs.chooseNextFile(csv);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdChoose")), Qt::LeftButton);
+    return window;
+}
+
 } // namespace
 
 class TestFrmImport : public QObject {
@@ -57,6 +78,7 @@ private Q_SLOTS:
     void cancelWritesNothing();
     void backupFromEitherWindow();
     void restoreFromTheImportWindow();
+    void lookAlikesAreRefusedUnlessTheBoxIsTicked();
 };
 
 void TestFrmImport::opensOnceByItsButtonAndKeys()
@@ -96,11 +118,8 @@ void TestFrmImport::previewsMapsDryRunsAndImports()
     const QString csv = FileBytes::write(entry.db.folder() + QStringLiteral("/contacts.csv"),
         "Title,Full Name,Street,Town,Handy,Notes\r\nMr,RAM KUMAR,12 MG ROAD,JAIPUR,9829012345,x\r\n"
         "Sir,NOBODY,A,KOTA,,y\r\nMrs,SITA,B,AGRA,9414000001,z\r\n");
-    QTest::keyClick(entry.control("TxtName"), Qt::Key_I, Qt::ControlModifier);
-    FrmImport* window = importWindow();
+    FrmImport* window = importFrom(entry, csv);
     QVERIFY(window);
-    entry.dialogs.chooseNextFile(csv);
-    click(window, "CmdChoose");
 
     auto* preview = controlIn<QTableWidget>(*window, "TblPreview");
     QCOMPARE(preview->columnCount(), 6);
@@ -215,6 +234,60 @@ void TestFrmImport::restoreFromTheImportWindow()
     QVERIFY(Module1::DbConnection().isOpen());
     QVERIFY(Module1::DbConnection().execute(Queries::recordCount()).value(0).toInt() > 0);
     delete window;
+}
+
+void TestFrmImport::lookAlikesAreRefusedUnlessTheBoxIsTicked()
+{
+    EntryWindow entry(fillDirectory);
+    const QString backup = entry.db.folder() + QStringLiteral("/backup.db");
+    Backup::copy(entry.db.path(), backup);
+    QTest::keyClick(entry.control("TxtName"), Qt::Key_F3);
+    auto* search = shownWindow<FrmSearchUpdate>();
+    QVERIFY(search);
+    auto* searchLast = search->findChild<ui::TextBox*>(QStringLiteral("TxtLast"));
+    auto* searchStates = search->findChild<QComboBox*>(QStringLiteral("cmbState"));
+    QVERIFY(searchLast && searchStates);
+    QVERIFY(searchStates->findText(QStringLiteral("PUNE ")) < 0);
+    QVERIFY(entry.box("TxtLast")->text().startsWith(QStringLiteral("40000  ")));
+
+    const QString csv = FileBytes::write(entry.db.folder() + QStringLiteral("/alike.csv"),
+        "Title,Full Name,Street,Town,State\r\nMr,Ram  Lal.,A,New delhi,\r\nMrs,GEETA,B,PUNE,PUNE\r\n");
+    entry.window->activateWindow();
+    FrmImport* window = importFrom(entry, csv);
+    QVERIFY(window);
+    auto* summary = controlIn<QLabel>(*window, "LblSummary");
+    auto* allow = controlIn<QCheckBox>(*window, "ChkAllowLookAlikes");
+    QVERIFY(!allow->isChecked());
+
+    click(window, "CmdImport");
+    QCOMPARE(
+        summary->text(), QStringLiteral("1 imported (serial number 40,001), 1 refused, see %1.rejects.csv").arg(csv));
+    const QJsonArray rejects = readExportBack("csv", csv + QStringLiteral(".rejects.csv")).value("rows").toArray();
+    QCOMPARE(rejects.size(), 1);
+    QCOMPARE(rejects[0].toObject().value("Reason").toString(),
+        QStringLiteral("looks the same as record 2 RAM LAL, NEW DELHI"));
+    // Both windows show the new newest record at once, and its state is in the list of states.
+    QTRY_VERIFY2(entry.box("TxtLast")->text().startsWith(QStringLiteral("40001  GEETA")),
+        qPrintable(entry.box("TxtLast")->text()));
+    QVERIFY2(searchLast->text().startsWith(QStringLiteral("40001  GEETA")), qPrintable(searchLast->text()));
+    QVERIFY(searchStates->findText(QStringLiteral("PUNE ")) >= 0);
+
+    allow->setFocus();
+    QTest::keyClick(allow, Qt::Key_Space);
+    QVERIFY(allow->isChecked());
+    click(window, "CmdImport");
+    QCOMPARE(summary->text(), QStringLiteral("2 imported (serial numbers 40,002-40,003), 0 refused"));
+    QTRY_VERIFY(entry.box("TxtLast")->text().startsWith(QStringLiteral("40003  GEETA")));
+
+    // A restore puts the backup's newest record back in both windows.
+    entry.dialogs.chooseNextFile(backup);
+    entry.dialogs.answerNext(ui::Answer::Yes);
+    click(window, "CmdRestore");
+    QTRY_VERIFY2(
+        entry.box("TxtLast")->text().startsWith(QStringLiteral("40000  ")), qPrintable(entry.box("TxtLast")->text()));
+    QVERIFY2(searchLast->text().startsWith(QStringLiteral("40000  ")), qPrintable(searchLast->text()));
+    delete window;
+    delete search;
 }
 
 QTEST_MAIN(TestFrmImport)

@@ -1,0 +1,11 @@
+#include "data/RecordsWritten.h"
+
+namespace RecordsWritten {
+
+Notifier& notifier()
+{
+    static Notifier told;
+    return told;
+}
+
+} // namespace RecordsWritten
