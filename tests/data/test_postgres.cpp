@@ -1,0 +1,200 @@
+#include "data/Connection.h"
+#include "data/Messages.h"
+#include "data/Queries.h"
+#include "data/RecordError.h"
+#include "data/ServerSchema.h"
+#include "data/SqlError.h"
+#include "support/PostgresServer.h"
+#include "support/TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+// Every table's columns as "table.column type", in lower case, by the file's declared types:
+// SQLite's INTEGER is 64 bits and its REAL a double, which bigint and double precision hold.
+QStringList sqliteColumns(TestDatabase& db)
+{
+    QStringList columns;
+    const auto rows = db.rows(
+        QStringLiteral("SELECT lower(m.name) AS t, lower(p.name) AS c, upper(p.type) AS type FROM sqlite_master AS m,"
+                       " pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY 1, 2"));
+    const QHash<QString, QString> serverType = {{QStringLiteral("INTEGER"), QStringLiteral("bigint")},
+        {QStringLiteral("REAL"), QStringLiteral("double precision")}, {QStringLiteral("TEXT"), QStringLiteral("text")},
+        {QStringLiteral("BLOB"), QStringLiteral("bytea")}};
+    for (const QVariantMap& row : rows)
+        columns.append(
+            QStringLiteral("%1.%2 %3")
+                .arg(row[QStringLiteral("t")].toString(), row[QStringLiteral("c")].toString(),
+                    serverType.value(row[QStringLiteral("type")].toString(), row[QStringLiteral("type")].toString())));
+    return columns;
+}
+
+QStringList serverColumns(const QString& address)
+{
+    return PostgresServer::column(address,
+        QStringLiteral("SELECT lower(table_name) || '.' || lower(column_name) || ' ' || data_type"
+                       " FROM information_schema.columns WHERE table_schema = current_schema() ORDER BY 1"));
+}
+
+RecordError openError(const QString& address)
+{
+    Connection connection;
+    try {
+        connection.open(address);
+    } catch (const RecordError& error) {
+        return error;
+    }
+    return RecordError(0, QStringLiteral("opened"));
+}
+
+} // namespace
+
+class TestPostgres : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void addressesRefused_data();
+    void addressesRefused();
+    void emptyDatabaseGetsTheFilesTables();
+    void secondOpenKeepsTheRecords();
+    void otherTablesRefusedUntouched();
+    void newerVersionRefused();
+    void saveWaitsTenSecondsThenBusy();
+};
+
+void TestPostgres::addressesRefused_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("told");
+    const QUrl server(PostgresServer::freshDatabase(QStringLiteral("refused")));
+    const QString hostPort = QStringLiteral("%1:%2").arg(server.host()).arg(server.port());
+    QTest::newRow("password") << QStringLiteral("postgresql://kalvora:Secret7@%1/refused").arg(hostPort)
+                              << SqlError::PasswordInAddress << QStringLiteral("~/.pgpass");
+    QTest::newRow("no database") << QStringLiteral("postgresql://kalvora@%1/").arg(hostPort)
+                                 << SqlError::ServerUnreachable << QStringLiteral("postgresql://user@host:port/dbname");
+    // Options after ? would reach libpq's connection string unchecked.
+    QTest::newRow("options") << QStringLiteral("postgresql://kalvora@%1/refused?password=Secret7").arg(hostPort)
+                             << SqlError::ServerUnreachable << QStringLiteral("postgresql://user@host:port/dbname");
+    QTest::newRow("no server there") << QStringLiteral("postgresql://kalvora@127.0.0.1:1/refused")
+                                     << SqlError::ServerUnreachable << QStringLiteral("could not be reached");
+}
+
+void TestPostgres::addressesRefused()
+{
+    QFETCH(QString, address);
+    QFETCH(qint64, number);
+    QFETCH(QString, told);
+    const RecordError error = openError(address);
+    QCOMPARE(error.number(), number);
+    const QString message = Messages::failure(error);
+    QVERIFY2(message.contains(told), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("Secret7")), qPrintable(message));
+}
+
+void TestPostgres::emptyDatabaseGetsTheFilesTables()
+{
+    TestDatabase file;
+    file.create();
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("fresh"));
+    {
+        Connection connection;
+        connection.open(address);
+        QVERIFY(connection.onServer());
+    }
+    QStringList expected = sqliteColumns(file);
+    // The Find window's word index is the file's own; the server keeps its version in a table.
+    expected.removeIf([](const QString& column) { return column.startsWith(QLatin1String("mstrecowords")); });
+    expected.append(QStringLiteral("kalvoraschema.version integer"));
+    expected.sort();
+    QCOMPARE(serverColumns(address), expected);
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Version FROM KalvoraSchema")),
+        QStringList{QString::number(ServerSchema::latest())});
+    // The starter salutations and their order, as in a new file.
+    QCOMPARE(
+        PostgresServer::column(address,
+            QStringLiteral("SELECT i.InitDesc FROM MstInit i JOIN MstInitOrder o USING (InitId) ORDER BY o.Position")),
+        (QStringList{"MR.", "MRS.", "MISS", "DR.", "MS."}));
+    // A record added gets its look-alike row from the server's trigger.
+    PostgresServer::run(address, {QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (9223372036854775807, 'A')")});
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Id FROM MstRecoLooks WHERE NameCity IS NULL")),
+        QStringList{QStringLiteral("9223372036854775807")});
+}
+
+void TestPostgres::secondOpenKeepsTheRecords()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("reopened"));
+    {
+        Connection connection;
+        connection.open(address);
+        connection.write(Queries::insertRecord({7, "MR.", 1, "RAM", "A", "JAIPUR", "RAJASTHAN", "", 302001.0, 0.0, 0.0,
+                                                   9876543210.0, 0, 0, "", ""})
+                             .text,
+            Queries::insertRecord(
+                {7, "MR.", 1, "RAM", "A", "JAIPUR", "RAJASTHAN", "", 302001.0, 0.0, 0.0, 9876543210.0, 0, 0, "", ""})
+                .binds);
+    }
+    Connection again;
+    again.open(address);
+    QSqlQuery largest = again.run(Queries::largestSerialNumber().text);
+    QVERIFY(largest.next());
+    QCOMPARE(largest.value(0).toLongLong(), 7);
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Mob FROM MstReco")),
+        QStringList{QStringLiteral("9876543210")});
+}
+
+void TestPostgres::otherTablesRefusedUntouched()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("other"));
+    PostgresServer::run(address, {QStringLiteral("CREATE TABLE customers (id integer)")});
+    const RecordError error = openError(address);
+    QCOMPARE(error.number(), SqlError::OtherTables);
+    QVERIFY2(Messages::failure(error).contains(QLatin1String("customers")), qPrintable(Messages::failure(error)));
+    QCOMPARE(serverColumns(address), QStringList{QStringLiteral("customers.id integer")});
+}
+
+void TestPostgres::newerVersionRefused()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("newer"));
+    {
+        Connection connection;
+        connection.open(address);
+    }
+    const QString newer = QString::number(ServerSchema::latest() + 1);
+    PostgresServer::run(address, {QStringLiteral("UPDATE KalvoraSchema SET Version = %1").arg(newer)});
+    QCOMPARE(openError(address).number(), SqlError::NewerFile);
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Version FROM KalvoraSchema")), QStringList{newer});
+}
+
+void TestPostgres::saveWaitsTenSecondsThenBusy()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("busy"));
+    Connection first;
+    first.open(address);
+    Connection second;
+    second.open(address);
+    const Connection::Transaction holding(first);
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        const Connection::Transaction blocked(second);
+        QFAIL("a second writer began while the first held the directory");
+    } catch (const RecordError& error) {
+        QCOMPARE(error.number(), SqlError::ServerBusy);
+        const std::optional<QString> told = Messages::refusedWrite(QStringLiteral("The record was not saved"), error);
+        QVERIFY(told);
+        QVERIFY2(told->contains(QLatin1String("busy")) && told->contains(QLatin1String("still in the window")),
+            qPrintable(*told));
+    }
+    QVERIFY2(waited.elapsed() >= 9500 && waited.elapsed() < 14000, qPrintable(QString::number(waited.elapsed())));
+    // The refused writer's connection is usable again at once.
+    QSqlQuery count = second.run(QStringLiteral("SELECT count(*) FROM MstReco"));
+    QVERIFY(count.next());
+}
+
+QTEST_GUILESS_MAIN(TestPostgres)
+#include "test_postgres.moc"
