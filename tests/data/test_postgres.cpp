@@ -7,10 +7,16 @@
 #include "support/PostgresServer.h"
 #include "support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUrl>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -64,6 +70,7 @@ private Q_SLOTS:
     void otherTablesRefusedUntouched();
     void newerVersionRefused();
     void saveWaitsTenSecondsThenBusy();
+    void twoOperatorsSavingAtOnce();
 };
 
 void TestPostgres::addressesRefused_data()
@@ -194,6 +201,49 @@ void TestPostgres::saveWaitsTenSecondsThenBusy()
     // The refused writer's connection is usable again at once.
     QSqlQuery count = second.run(QStringLiteral("SELECT count(*) FROM MstReco"));
     QVERIFY(count.next());
+}
+
+// Two operators' Entry windows, each in a process of its own, save 500 records each into one
+// directory at once: every save reported is there once, under a serial number of its own.
+void TestPostgres::twoOperatorsSavingAtOnce()
+{
+    constexpr int Each = 500;
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("operators"));
+    TestDatabase data; // a data folder of the test's own: no file is made there
+    std::vector<std::unique_ptr<QProcess>> savers;
+    for (const QString& tag : {QStringLiteral("A"), QStringLiteral("B")}) {
+        auto saver = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        saver->setProcessEnvironment(environment);
+        saver->start(QCoreApplication::applicationDirPath() + QStringLiteral("/kalvora_saver"),
+            {QStringLiteral("--tag"), tag, QStringLiteral("--count"), QString::number(Each),
+                QStringLiteral("--database"), address});
+        QVERIFY(saver->waitForStarted());
+        savers.push_back(std::move(saver));
+    }
+    QStringList reported;
+    for (const auto& saver : savers) {
+        QVERIFY(saver->waitForFinished(120000));
+        QCOMPARE(saver->exitCode(), 0);
+        // The two save records of the same mobile numbers, which the savers save anyway; any
+        // other message is a failure.
+        const QStringList told
+            = QString::fromUtf8(saver->readAllStandardError())
+                  .split(u'\n')
+                  .filter(QRegularExpression(QStringLiteral("^message: (?!Record .* Save anyway\\?$)")));
+        QVERIFY2(told.isEmpty(), qPrintable(told.mid(0, 5).join(u'\n')));
+        reported += QString::fromUtf8(saver->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QCOMPARE(reported.size(), 2 * Each);
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT count(DISTINCT Id) FROM MstReco")),
+        QStringList{QString::number(2 * Each)});
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT min(Id) || '-' || max(Id) FROM MstReco")),
+        QStringList{QStringLiteral("1-%1").arg(2 * Each)});
+    QStringList stored = PostgresServer::column(address, QStringLiteral("SELECT Nm FROM MstReco"));
+    stored.sort();
+    reported.sort();
+    QCOMPARE(stored, reported);
 }
 
 QTEST_GUILESS_MAIN(TestPostgres)
