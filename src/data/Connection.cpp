@@ -163,6 +163,16 @@ void Connection::open(const QString& path, Migrations::Observer* observer)
 
 namespace {
 
+// Refuses a directory whose tables a newer version made: they may mean what this one cannot know.
+RecordError newerVersion(const QString& made, const QString& versionName, int version, int latest)
+{
+    return RecordError(SqlError::NewerFile,
+        QStringLiteral("%1 by a newer version of Kalvora (%2 %3, this version knows up to %4); it was left as it was")
+            .arg(made, versionName)
+            .arg(version)
+            .arg(latest));
+}
+
 // The lock the first connections to an empty database take, so that one of them makes the tables.
 constexpr qint64 SchemaLock = 0x4b616c766f7261;
 
@@ -223,11 +233,8 @@ void Connection::prepareServer()
             QSqlQuery version = run(QStringLiteral("SELECT max(Version) FROM KalvoraSchema"));
             const int found = version.next() ? version.value(0).toInt() : 0;
             if (found > ServerSchema::latest())
-                throw RecordError(SqlError::NewerFile,
-                    QStringLiteral("the database was made by a newer version of Kalvora (version %1, this version "
-                                   "knows up to %2); it was left as it was")
-                        .arg(found)
-                        .arg(ServerSchema::latest()));
+                throw newerVersion(
+                    QStringLiteral("the database was made"), QStringLiteral("version"), found, ServerSchema::latest());
         }
         write(QStringLiteral("COMMIT"));
     } catch (const RecordError&) {
@@ -280,11 +287,8 @@ void Connection::upgrade(Migrations::Observer* observer)
 {
     const int version = schemaVersion(*this);
     if (version > Migrations::latest())
-        throw RecordError(SqlError::NewerFile,
-            QStringLiteral("the file was written by a newer version of Kalvora (file version %1, this version "
-                           "knows up to %2); it was left as it was")
-                .arg(version)
-                .arg(Migrations::latest()));
+        throw newerVersion(
+            QStringLiteral("the file was written"), QStringLiteral("file version"), version, Migrations::latest());
     std::vector<const Migrations::Migration*> pending;
     for (const Migrations::Migration& migration : Migrations::all()) {
         if (migration.version > version)

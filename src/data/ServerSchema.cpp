@@ -1,5 +1,7 @@
 #include "data/ServerSchema.h"
 
+#include "data/Schema.h"
+
 namespace {
 
 // The columns of MstReco, which the trash keeps too. Names are left unquoted, as the queries
@@ -57,13 +59,7 @@ QStringList ServerSchema::creation()
         QStringLiteral("CREATE INDEX MstReco_Mob ON MstReco (Mob, Id)"),
 
         QStringLiteral("CREATE TABLE MstInit (InitId BIGINT, InitDesc TEXT, InitDescH TEXT)"),
-        // Latin and Kruti Dev 010 texts of Mr., Mrs., Miss, Dr. and Ms.
-        QStringLiteral("INSERT INTO MstInit (InitId, InitDesc, InitDescH) VALUES"
-                       " (1, 'MR.', 'Jh'),"
-                       " (2, 'MRS.', 'Jherh'),"
-                       " (3, 'MISS', 'dqekjh'),"
-                       " (4, 'DR.', 'MkW0'),"
-                       " (5, 'MS.', 'lqJh')"),
+        Schema::starterSalutations(),
         QStringLiteral("CREATE TABLE MstInitOrder (InitId BIGINT PRIMARY KEY, Position BIGINT NOT NULL)"),
         QStringLiteral("INSERT INTO MstInitOrder (InitId, Position) SELECT InitId, InitId FROM MstInit"),
 

@@ -5,10 +5,13 @@
 #include "data/ServerSchema.h"
 #include "data/SqlError.h"
 #include "support/PostgresServer.h"
+#include "support/Program.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -71,6 +74,8 @@ private Q_SLOTS:
     void newerVersionRefused();
     void saveWaitsTenSecondsThenBusy();
     void twoOperatorsSavingAtOnce();
+    void commandsChooseTheDatabase_data();
+    void commandsChooseTheDatabase();
 };
 
 void TestPostgres::addressesRefused_data()
@@ -244,6 +249,60 @@ void TestPostgres::twoOperatorsSavingAtOnce()
     stored.sort();
     reported.sort();
     QCOMPARE(stored, reported);
+}
+
+// Where a command finds its directory: the option, else the setting; what it printed, and
+// whether the server's database got the tables.
+void TestPostgres::commandsChooseTheDatabase_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("made");
+    const QString good = PostgresServer::freshDatabase(QStringLiteral("chosen"));
+    QUrl withPassword(good);
+    withPassword.setPassword(QStringLiteral("Secret7"));
+    const QString nowhere = QStringLiteral("postgresql://kalvora@127.0.0.1:1/chosen");
+    QTest::newRow("option") << good << QString() << 0 << QStringLiteral("MR.\tJh") << true;
+    QTest::newRow("setting") << QString() << good << 0 << QStringLiteral("MR.\tJh") << true;
+    QTest::newRow("option wins") << good << nowhere << 0 << QStringLiteral("MR.\tJh") << true;
+    QTest::newRow("password in the option")
+        << withPassword.toString() << QString() << 2 << QStringLiteral("~/.pgpass") << false;
+    QTest::newRow("password in the setting")
+        << QString() << withPassword.toString() << 2 << QStringLiteral("~/.pgpass") << false;
+}
+
+void TestPostgres::commandsChooseTheDatabase()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, setting);
+    QFETCH(int, exitCode);
+    QFETCH(QString, told);
+    QFETCH(bool, made);
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("chosen"));
+    TestDatabase data;
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.folder());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), data.folder() + QStringLiteral("/config"));
+    if (!setting.isEmpty()) {
+        QVERIFY(QDir().mkpath(data.folder() + QStringLiteral("/config/kalvora")));
+        QFile conf(data.folder() + QStringLiteral("/config/kalvora/kalvora.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("database=" + setting.toUtf8() + '\n');
+    }
+    QStringList arguments;
+    if (!option.isEmpty())
+        arguments << QStringLiteral("--database") << option;
+    arguments << QStringLiteral("lists");
+    const Run run = runProgram(QStringLiteral(KALVORA_EXECUTABLE), arguments, {}, environment);
+    const QString out = QString::fromUtf8(run.out + run.err);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(out.contains(told), qPrintable(out));
+    QVERIFY2(!out.contains(QLatin1String("Secret7")), qPrintable(out));
+    QCOMPARE(serverColumns(address).contains(QStringLiteral("kalvoraschema.version integer")), made);
+    // No directory file was made beside.
+    QVERIFY(!QFile::exists(data.path()));
 }
 
 QTEST_GUILESS_MAIN(TestPostgres)
