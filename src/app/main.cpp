@@ -1,5 +1,6 @@
 #include "app/AppIcon.h"
 #include "commands/Commands.h"
+#include "data/DatabaseLocation.h"
 #include "module1/Module1.h"
 #include "ui/Application.h"
 #include "ui/HindiFont.h"
@@ -68,10 +69,37 @@ int runCommand(int argc, char* argv[])
     return Commands::run(QCoreApplication::arguments().mid(1), streams);
 }
 
+// `kalvora --database ADDRESS [COMMAND ...]` chooses the directory for the windows and every
+// command; the option leaves argv. Returns false when it lacks its value.
+bool takeDatabaseOption(int& argc, char* argv[])
+{
+    if (argc < 2)
+        return true;
+    const QByteArray first(argv[1]);
+    int taken = 0;
+    if (first == "--database") {
+        if (argc < 3)
+            return false;
+        DatabaseLocation::chooseDatabase(QString::fromLocal8Bit(argv[2]));
+        taken = 2;
+    } else if (first.startsWith("--database=")) {
+        DatabaseLocation::chooseDatabase(QString::fromLocal8Bit(first.mid(int(qstrlen("--database=")))));
+        taken = 1;
+    }
+    for (int i = 1; i + taken <= argc; ++i)
+        argv[i] = argv[i + taken];
+    argc -= taken;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (!takeDatabaseOption(argc, argv)) {
+        std::fprintf(stderr, "kalvora: --database needs an address, postgresql://user@host:port/dbname, or a file\n");
+        return 2;
+    }
     if (argc > 1)
         return runCommand(argc, argv);
     if (!hasDisplay()) {

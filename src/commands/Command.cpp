@@ -13,8 +13,8 @@
 
 bool Command::onDirectory(Streams& streams, const std::function<void(Connection&)>& job) const
 {
-    const QString path = DatabaseLocation::databasePath();
-    if (!QFileInfo(path).isFile()) {
+    const QString path = DatabaseLocation::database();
+    if (!DatabaseLocation::isServerAddress(path) && !QFileInfo(path).isFile()) {
         print(streams.err, QStringLiteral("kalvora %1: there is no directory file at %2\n").arg(m_name, path));
         return false;
     }

@@ -5,9 +5,9 @@
 #include "commands/Duplicates.h"
 #include "commands/ExportRecords.h"
 #include "commands/FindRecords.h"
-#include "commands/ListsCommand.h"
 #include "commands/ImportCsv.h"
 #include "commands/ImportMdb.h"
+#include "commands/ListsCommand.h"
 #include "commands/PrintLabels.h"
 
 #include <cstdlib>
@@ -62,7 +62,10 @@ QString help()
         text += QStringLiteral("  %1  %2\n").arg(command->name().leftJustified(width), command->description());
     text += QStringLiteral("\nOptions:\n"
                            "  -h, --help     Lists the commands\n"
-                           "  -v, --version  Shows the version\n\n"
+                           "  -v, --version  Shows the version\n"
+                           "  --database ADDRESS\n"
+                           "                 Before a command or alone: the directory to use, a database\n"
+                           "                 postgresql://user@host:port/dbname or a directory file\n\n"
                            "kalvora COMMAND --help describes a command.\n");
     return text;
 }

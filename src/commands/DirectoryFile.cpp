@@ -23,7 +23,7 @@ void DirectoryFile::open(Connection& connection, bool create)
             throw error.during(RecordError::Action::Open);
         }
     }
-    open(connection, DatabaseLocation::databasePath());
+    open(connection, DatabaseLocation::database());
 }
 
 QString DirectoryFile::failure(const RecordError& error)

@@ -187,7 +187,7 @@ int ListsCommand::import(Streams& streams, const QString& file) const
     try {
         DatabaseLocation::ensureFolder();
         Connection connection;
-        DirectoryFile::open(connection, DatabaseLocation::databasePath());
+        DirectoryFile::open(connection, DatabaseLocation::database());
         added = Lists::addAll(connection, entries);
     } catch (const RecordError& error) {
         Command::print(

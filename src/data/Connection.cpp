@@ -1,8 +1,10 @@
 #include "data/Connection.h"
 
+#include "data/DatabaseLocation.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "data/ServerSchema.h"
 #include "data/SqlError.h"
 
 #include <QAtomicInt>
@@ -11,6 +13,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <sqlite3.h>
 
@@ -115,6 +119,8 @@ void Connection::close()
 {
     // The kept statements go before the connection they belong to.
     m_kept.clear();
+    m_server = false;
+    m_readOnly = false;
     if (!m_db.isValid())
         return;
     m_db.close();
@@ -125,6 +131,10 @@ void Connection::close()
 void Connection::open(const QString& path, Migrations::Observer* observer)
 {
     close();
+    if (DatabaseLocation::isServerAddress(path)) {
+        openServer(path);
+        return;
+    }
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (!QFileInfo::exists(path)) {
         if (!ownerMayWrite(folder))
@@ -149,6 +159,93 @@ void Connection::open(const QString& path, Migrations::Observer* observer)
     refuseTruncated(path);
     applySessionSettings();
     upgrade(observer);
+}
+
+namespace {
+
+// Refuses a directory whose tables a newer version made: they may mean what this one cannot know.
+RecordError newerVersion(const QString& made, const QString& versionName, int version, int latest)
+{
+    return RecordError(SqlError::NewerFile,
+        QStringLiteral("%1 by a newer version of Kalvora (%2 %3, this version knows up to %4); it was left as it was")
+            .arg(made, versionName)
+            .arg(version)
+            .arg(latest));
+}
+
+// The lock the first connections to an empty database take, so that one of them makes the tables.
+constexpr qint64 SchemaLock = 0x4b616c766f7261;
+
+} // namespace
+
+void Connection::openServer(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    // What the messages show of it: no password, nor options, which may hold one.
+    const QString shown = url.toDisplayString(QUrl::RemovePassword | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (!url.password().isEmpty())
+        throw RecordError(SqlError::PasswordInAddress,
+            QStringLiteral("the address %1 holds a password; keep it in ~/.pgpass or in PGPASSWORD instead, which "
+                           "PostgreSQL reads itself, so that it never stays in the shell's history or the setting file")
+                .arg(shown));
+    const QString name = url.path().mid(1);
+    if (!url.isValid() || url.host().isEmpty() || name.isEmpty() || name.contains(u'/') || url.hasQuery()
+        || url.hasFragment())
+        throw RecordError(SqlError::ServerUnreachable,
+            QStringLiteral("%1 is no database address of the form postgresql://user@host:port/dbname").arg(shown));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    if (!m_db.isValid())
+        throw RecordError(
+            SqlError::ServerUnreachable, QStringLiteral("Qt's PostgreSQL driver is missing; install libqt6sql6-psql"));
+    // The driver quotes each value into libpq's connection string.
+    m_db.setHostName(url.host());
+    m_db.setPort(url.port(5432));
+    m_db.setUserName(url.userName());
+    m_db.setDatabaseName(name);
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!m_db.open())
+        throw SqlError::fromServer(m_db.lastError());
+    m_server = true;
+    prepareServer();
+}
+
+// Makes the tables in an empty database; refuses one that holds another program's tables or
+// tables of a newer version.
+void Connection::prepareServer()
+{
+    run(QStringLiteral("BEGIN"));
+    try {
+        run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {SchemaLock});
+        QSqlQuery tables = run(QStringLiteral(
+            "SELECT lower(table_name) FROM information_schema.tables WHERE table_schema = current_schema()"));
+        QStringList names;
+        while (tables.next())
+            names.append(tables.value(0).toString());
+        if (names.isEmpty()) {
+            for (const QString& statement : ServerSchema::creation())
+                write(statement);
+        } else if (!names.contains(ServerSchema::versionTable())) {
+            throw RecordError(SqlError::OtherTables,
+                QStringLiteral("the database %1 holds tables that Kalvora did not make (%2); Kalvora keeps a "
+                               "directory in an empty database of its own")
+                    .arg(m_db.databaseName(), names.mid(0, 5).join(QStringLiteral(", "))));
+        } else {
+            QSqlQuery version = run(QStringLiteral("SELECT max(Version) FROM KalvoraSchema"));
+            const int found = version.next() ? version.value(0).toInt() : 0;
+            if (found > ServerSchema::latest())
+                throw newerVersion(
+                    QStringLiteral("the database was made"), QStringLiteral("version"), found, ServerSchema::latest());
+        }
+        write(QStringLiteral("COMMIT"));
+    } catch (const RecordError&) {
+        try {
+            run(QStringLiteral("ROLLBACK"));
+        } catch (const RecordError&) {
+            // A connection that is gone has no transaction left.
+        }
+        close();
+        throw;
+    }
 }
 
 namespace {
@@ -190,11 +287,8 @@ void Connection::upgrade(Migrations::Observer* observer)
 {
     const int version = schemaVersion(*this);
     if (version > Migrations::latest())
-        throw RecordError(SqlError::NewerFile,
-            QStringLiteral("the file was written by a newer version of Kalvora (file version %1, this version "
-                           "knows up to %2); it was left as it was")
-                .arg(version)
-                .arg(Migrations::latest()));
+        throw newerVersion(
+            QStringLiteral("the file was written"), QStringLiteral("file version"), version, Migrations::latest());
     std::vector<const Migrations::Migration*> pending;
     for (const Migrations::Migration& migration : Migrations::all()) {
         if (migration.version > version)
@@ -325,12 +419,20 @@ QSqlQuery Connection::run(const QString& text, const QVariantList& binds)
         throw RecordError(SqlError::Misuse, QStringLiteral("the database is not open"));
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.prepare(text))
+    if (m_server) {
+        // PostgreSQL prepares queries only: a statement without values runs as it is.
+        const bool done = binds.isEmpty() ? query.exec(text) : query.prepare(text);
+        if (!done)
+            throw SqlError::fromServer(query.lastError());
+        if (binds.isEmpty())
+            return query;
+    } else if (!query.prepare(text)) {
         throw SqlError::fromQt(query.lastError());
+    }
     for (const QVariant& value : binds)
         query.addBindValue(value);
     if (!query.exec())
-        throw SqlError::fromQt(query.lastError());
+        throw m_server ? SqlError::fromServer(query.lastError()) : SqlError::fromQt(query.lastError());
     return query;
 }
 
@@ -394,6 +496,9 @@ void Connection::writeKept(const Query& query)
 
 Connection::ShortWait::ShortWait(Connection& connection, int ms)
 {
+    // A server's readers never wait for its writers.
+    if (connection.onServer())
+        return;
     sqlite3_stmt* current = connection.runKept(QStringLiteral("PRAGMA busy_timeout"));
     m_previous = sqlite3_step(current) == SQLITE_ROW ? sqlite3_column_int(current, 0) : 0;
     sqlite3_reset(current);
@@ -403,12 +508,17 @@ Connection::ShortWait::ShortWait(Connection& connection, int ms)
 
 Connection::ShortWait::~ShortWait()
 {
+    if (!m_handle)
+        return;
     sqlite3_busy_timeout(m_handle, m_previous);
 }
 
 Connection::LargeCache::LargeCache(Connection& connection, int megabytes)
     : m_connection(connection)
 {
+    // A server keeps its own cache.
+    if (m_connection.onServer())
+        return;
     QSqlQuery current = m_connection.run(QStringLiteral("PRAGMA cache_size"));
     m_previous = current.next() ? current.value(0).toLongLong() : -2000;
     // A negative size is in kibibytes.
@@ -417,6 +527,8 @@ Connection::LargeCache::LargeCache(Connection& connection, int megabytes)
 
 Connection::LargeCache::~LargeCache()
 {
+    if (m_connection.onServer())
+        return;
     try {
         m_connection.run(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous));
     } catch (const RecordError&) {
@@ -430,21 +542,40 @@ Recordset Connection::execute(const Query& query)
 }
 
 Connection::Cancellable::Cancellable(Connection& connection, std::function<bool()> cancelled)
-    : m_handle(handleOf(connection.m_db))
+    : m_handle(connection.onServer() ? nullptr : handleOf(connection.m_db))
     , m_cancelled(std::move(cancelled))
 {
-    sqlite3_progress_handler(m_handle, 1000, cancelledProgress, &m_cancelled);
+    if (m_handle)
+        sqlite3_progress_handler(m_handle, 1000, cancelledProgress, &m_cancelled);
 }
 
 Connection::Cancellable::~Cancellable()
 {
-    sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    if (m_handle)
+        sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
 }
 
 Connection::Transaction::Transaction(Connection& connection)
     : m_connection(connection)
 {
-    m_connection.write(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!m_connection.onServer()) {
+        m_connection.write(QStringLiteral("BEGIN IMMEDIATE"));
+        return;
+    }
+    m_connection.write(QStringLiteral("BEGIN"));
+    try {
+        m_connection.write(QStringLiteral("SET LOCAL lock_timeout = '10s'"));
+        // EXCLUSIVE lets readers on and keeps every other writer of the records out, also one
+        // that writes without this lock.
+        m_connection.write(QStringLiteral("LOCK TABLE MstReco IN EXCLUSIVE MODE"));
+    } catch (const RecordError&) {
+        try {
+            m_connection.run(QStringLiteral("ROLLBACK"));
+        } catch (const RecordError&) {
+            // A connection that is gone has no transaction left.
+        }
+        throw;
+    }
 }
 
 Connection::Transaction::~Transaction()
@@ -460,6 +591,10 @@ Connection::Transaction::~Transaction()
 
 void Connection::Transaction::commit()
 {
+    // PostgreSQL answers COMMIT of a transaction that a failed statement ended with a rollback and
+    // no error: a statement first tells that failure.
+    if (m_connection.onServer())
+        m_connection.write(QStringLiteral("SELECT 1"));
     m_connection.write(QStringLiteral("COMMIT"));
     m_open = false;
 }

@@ -16,7 +16,8 @@ class Recordset;
 struct sqlite3;
 struct sqlite3_stmt;
 
-// The one connection to the database file, over Qt's SQLite driver.
+// The one connection to the directory: its SQLite file over Qt's SQLite driver, or a database on a
+// PostgreSQL server over Qt's PostgreSQL driver.
 class Connection {
 public:
     Connection();
@@ -28,6 +29,10 @@ public:
     // one is upgraded on this connection, each step in a transaction of its own, told to observer
     // (standard error when none is given); a file of a newer version is refused untouched.
     // Throws RecordError.
+    // A postgresql://user@host:port/dbname address (DatabaseLocation::isServerAddress) opens that
+    // database instead: an empty one first gets the tables (ServerSchema), one that holds other
+    // tables or a newer version is refused, and an address that holds a password is refused
+    // before anything is sent (the password comes from ~/.pgpass or PGPASSWORD, read by libpq).
     void open(const QString& path, Migrations::Observer* observer = nullptr);
 
     // Whether opening the file would upgrade it: an existing, writable file of an older version.
@@ -41,6 +46,8 @@ public:
     QString path() const { return m_db.databaseName(); }
     // Opened for reading only: the file or its folder may not be written.
     bool isReadOnly() const { return m_readOnly; }
+    // On a PostgreSQL server rather than a file: for the record layer's own paths alone.
+    bool onServer() const { return m_server; }
 
     // Runs a query and returns the snapshot of its rows. Throws RecordError.
     Recordset execute(const Query& query);
@@ -106,7 +113,9 @@ public:
     };
 
     // A write transaction, begun at once so that no other program writes in between; rolled
-    // back unless committed.
+    // back unless committed. On a server every writer takes the same lock first, so that finding
+    // the next serial number and adding the record are never interleaved; it waits at most 10 s
+    // for another operator's save, then fails with SqlError::ServerBusy.
     class Transaction {
     public:
         explicit Transaction(Connection& connection);
@@ -121,6 +130,8 @@ public:
     };
 
 private:
+    void openServer(const QString& address);
+    void prepareServer();
     void createFile(const QString& path);
     void refuseTruncated(const QString& path);
     void requireOneSqlite();
@@ -135,5 +146,6 @@ private:
     QString m_name;
     QSqlDatabase m_db;
     bool m_readOnly = false;
+    bool m_server = false;
     std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalize>> m_kept;
 };

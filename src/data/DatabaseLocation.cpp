@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace {
 
@@ -14,6 +15,20 @@ QString dataHome()
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
         return xdg;
     return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+QString configHome()
+{
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
+        return xdg;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+QString& chosen()
+{
+    static QString database;
+    return database;
 }
 
 QString folder()
@@ -26,6 +41,25 @@ QString folder()
 QString DatabaseLocation::databasePath()
 {
     return folder() + QStringLiteral("/Kalvora.db");
+}
+
+QString DatabaseLocation::database()
+{
+    if (!chosen().isEmpty())
+        return chosen();
+    const QSettings settings(configHome() + QStringLiteral("/kalvora/kalvora.conf"), QSettings::IniFormat);
+    const QString setting = settings.value(QStringLiteral("database")).toString().trimmed();
+    return setting.isEmpty() ? databasePath() : setting;
+}
+
+void DatabaseLocation::chooseDatabase(const QString& database)
+{
+    chosen() = database;
+}
+
+bool DatabaseLocation::isServerAddress(const QString& database)
+{
+    return database.startsWith(QLatin1String("postgresql://")) || database.startsWith(QLatin1String("postgres://"));
 }
 
 void DatabaseLocation::ensureFolder()

@@ -46,6 +46,13 @@ template <typename Take> void eachRow(Connection& connection, const QString& tex
 // number of its first column, of the last row, is the result.
 qint64 runKept(Connection& connection, const QString& text, const QVariantList& binds, bool write = false)
 {
+    if (connection.onServer()) {
+        QSqlQuery rows = write ? connection.write(text, binds) : connection.run(text, binds);
+        qint64 last = 0;
+        while (rows.next())
+            last = rows.value(0).toLongLong();
+        return last;
+    }
     sqlite3_stmt* statement = connection.runKept(text, binds);
     const auto reset = qScopeGuard([statement] { sqlite3_reset(statement); });
     qint64 last = 0;

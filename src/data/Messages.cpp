@@ -65,6 +65,16 @@ QString reason(qint64 code)
         return QStringLiteral("it was written by a newer version of Kalvora");
     if (code == SqlError::OtherSqlite)
         return QStringLiteral("the program's SQLite libraries do not match");
+    if (code == SqlError::ServerBusy)
+        return QStringLiteral("the directory is busy: another operator is saving; try again");
+    if (code == SqlError::ServerUnreachable)
+        return QStringLiteral("the database server could not be reached or refused the connection");
+    if (code == SqlError::PasswordInAddress)
+        return QStringLiteral("the database address holds a password");
+    if (code == SqlError::OtherTables)
+        return QStringLiteral("the database holds the tables of another program");
+    if (code == SqlError::ServerFailure)
+        return QStringLiteral("the database server reported an error");
     if (code < 0)
         return QStringLiteral("an unexpected error occurred");
     // An extended result code holds its primary code in its low byte.
@@ -111,6 +121,11 @@ QString unexpected(const QString& message)
 
 std::optional<QString> refusedWrite(const QString& what, const RecordError& error)
 {
+    if (error.number() == SqlError::ServerBusy)
+        return withDetail(QStringLiteral("%1: the directory is busy, another operator is saving. Wait a moment, then "
+                                         "try again.\nWhat you typed is still in the window.")
+                              .arg(what),
+            error.description());
     if (error.number() < 0 || ownFailure(error.number()))
         return std::nullopt;
     QString advice;

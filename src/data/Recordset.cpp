@@ -9,6 +9,7 @@
 
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVarLengthArray>
 
 #include <sqlite3.h>
@@ -117,6 +118,8 @@ Recordset Recordset::open(Connection& connection, const Query& query)
 // or a null QString) only when read.
 Recordset Recordset::read(Connection& connection, const Query& query)
 {
+    if (connection.onServer())
+        return readServer(connection, query);
     sqlite3_stmt* statement = connection.runKept(selectText(query), query.binds);
     // The statement is kept for the next run: it must hold no lock on the file meanwhile.
     const auto reset = qScopeGuard([statement] { sqlite3_reset(statement); });
@@ -184,6 +187,42 @@ Recordset Recordset::read(Connection& connection, const Query& query)
     if (step != SQLITE_DONE)
         throw connection.sqliteError(step);
     set.m_chunked.assign(std::size_t(columns), false);
+    return set;
+}
+
+// On a server the rows come through Qt's driver. Its names are in lower case, as PostgreSQL folds
+// the unquoted names of the queries and the tables.
+Recordset Recordset::readServer(Connection& connection, const Query& query)
+{
+    if (query.kind == Query::Kind::TableRows)
+        throw RecordError(SqlError::ServerFailure,
+            QStringLiteral("changing stored records is not available on a database server yet"));
+    Recordset set;
+    set.m_connection = &connection;
+    Query read = query;
+    if (query.kind == Query::Kind::TableAppend) {
+        set.m_table = query.table.toLower();
+        read.table = set.m_table;
+    }
+    QSqlQuery rows = connection.run(selectText(read), read.binds);
+    const QSqlRecord record = rows.record();
+    for (int i = 0; i < record.count(); ++i)
+        set.m_names.append(record.fieldName(i));
+    qint64 row = 0;
+    while (rows.next()) {
+        set.m_rowIds.push_back(row++);
+        for (int i = 0; i < record.count(); ++i) {
+            const QVariant value = rows.value(i);
+            if (value.isNull()) {
+                Cell none;
+                none.type = Cell::Null;
+                set.m_cells.push_back(none);
+            } else {
+                set.m_cells.push_back(set.variantCell(value));
+            }
+        }
+    }
+    set.m_chunked.assign(std::size_t(record.count()), false);
     return set;
 }
 
@@ -398,8 +437,9 @@ void Recordset::update()
                        .arg(Sql::identifier(m_table), columns.join(u','), marks);
         }
         const QSqlQuery done = m_connection->write(text, binds);
-        // The new row joins the snapshot and becomes its current row.
-        m_rowIds.push_back(done.lastInsertId().toLongLong());
+        // The new row joins the snapshot and becomes its current row. A server's rows have no
+        // rowid, and asking PostgreSQL for the last one fails the transaction.
+        m_rowIds.push_back(m_connection->onServer() ? 0 : done.lastInsertId().toLongLong());
         for (int i = 0; i < width; ++i) {
             const auto it = m_pending.find(i);
             m_cells.push_back(it != m_pending.end() ? variantCell(it->second) : Cell());

@@ -57,6 +57,7 @@ private:
 
     Recordset() = default;
     static Recordset read(Connection& connection, const Query& query);
+    static Recordset readServer(Connection& connection, const Query& query);
     int column(const QString& name, RecordError::Action action) const;
     void clearPending();
     QVariant valueOf(const Cell& cell) const;

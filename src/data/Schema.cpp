@@ -23,6 +23,17 @@ QString Schema::recordColumns()
                           " webside TEXT COLLATE RTRIM DEFAULT ''");
 }
 
+QString Schema::starterSalutations()
+{
+    // Latin and Kruti Dev 010 texts of Mr., Mrs., Miss, Dr. and Ms.
+    return QStringLiteral("INSERT INTO MstInit (InitId, InitDesc, InitDescH) VALUES"
+                          " (1, 'MR.', 'Jh'),"
+                          " (2, 'MRS.', 'Jherh'),"
+                          " (3, 'MISS', 'dqekjh'),"
+                          " (4, 'DR.', 'MkW0'),"
+                          " (5, 'MS.', 'lqJh')");
+}
+
 QStringList Schema::creation()
 {
     return {
@@ -35,13 +46,7 @@ QStringList Schema::creation()
                        " InitId INTEGER,"
                        " InitDesc TEXT COLLATE RTRIM,"
                        " InitDescH TEXT COLLATE RTRIM)"),
-        // Latin and Kruti Dev 010 texts of Mr., Mrs., Miss, Dr. and Ms.
-        QStringLiteral("INSERT INTO MstInit (InitId, InitDesc, InitDescH) VALUES"
-                       " (1, 'MR.', 'Jh'),"
-                       " (2, 'MRS.', 'Jherh'),"
-                       " (3, 'MISS', 'dqekjh'),"
-                       " (4, 'DR.', 'MkW0'),"
-                       " (5, 'MS.', 'lqJh')"),
+        starterSalutations(),
 
         QStringLiteral("CREATE TABLE CateDonetion ("
                        " Id INTEGER,"

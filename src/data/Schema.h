@@ -9,6 +9,9 @@ namespace Schema {
 // once. The migrations then bring it up to date.
 QStringList creation();
 
+// The statement that fills MstInit with the starter salutations, on either engine.
+QString starterSalutations();
+
 // The column definitions of MstReco as made there, which the trash keeps too.
 QString recordColumns();
 

@@ -18,3 +18,20 @@ RecordError SqlError::fromQt(const QSqlError& error)
     const qint64 code = error.nativeErrorCode().toLongLong(&ok);
     return fromSqlite(ok ? code : 1, description);
 }
+
+RecordError SqlError::fromServer(const QSqlError& error)
+{
+    QString description = error.databaseText().trimmed();
+    if (description.isEmpty())
+        description = error.driverText();
+    const QString state = error.nativeErrorCode();
+    // lock_not_available: the wait for another operator's save ran out (lock_timeout).
+    if (state == QLatin1String("55P03"))
+        return RecordError(ServerBusy, description);
+    if (state == QLatin1String("42P01"))
+        return RecordError(RecordError::MissingTable, description);
+    if (error.type() == QSqlError::ConnectionError || state.startsWith(QLatin1String("08"))
+        || state.startsWith(QLatin1String("57P")))
+        return RecordError(ServerUnreachable, description);
+    return RecordError(ServerFailure, description);
+}

@@ -18,6 +18,12 @@ constexpr qint64 Busy = 5;
 // The program's own refusals at open, outside SQLite's codes.
 constexpr qint64 NewerFile = -3;
 constexpr qint64 OtherSqlite = -4;
+// A database server's failures and refusals, outside SQLite's codes.
+constexpr qint64 ServerBusy = -5; // another operator's save held the directory past the wait
+constexpr qint64 ServerUnreachable = -6;
+constexpr qint64 PasswordInAddress = -7;
+constexpr qint64 OtherTables = -8;
+constexpr qint64 ServerFailure = -9;
 
 // The record layer's error for a failure SQLite reported: its result code and message, or the
 // missing-table number when the query names an absent table.
@@ -25,5 +31,8 @@ RecordError fromSqlite(qint64 code, const QString& message);
 
 // The same for a failure reported through Qt's SQLite driver.
 RecordError fromQt(const QSqlError& error);
+
+// The same for a failure reported through Qt's PostgreSQL driver, told by its SQLSTATE.
+RecordError fromServer(const QSqlError& error);
 
 } // namespace SqlError

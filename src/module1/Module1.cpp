@@ -68,8 +68,10 @@ void OpenDatabase()
         return;
     // Whatever fails on the way, the user learns that the file could not be opened.
     try {
-        DatabaseLocation::ensureFolder();
-        const QString path = DatabaseLocation::databasePath();
+        const QString path = DatabaseLocation::database();
+        const bool onServer = DatabaseLocation::isServerAddress(path);
+        if (path == DatabaseLocation::databasePath())
+            DatabaseLocation::ensureFolder();
         // An upgrade can take a while on a large file: it runs on a connection of its own, off the
         // windows' thread, and the program's connection opens the upgraded file.
         if (Connection::needsUpgrade(path)) {
@@ -80,7 +82,7 @@ void OpenDatabase()
             });
         }
         connection.open(path);
-        if (!windowsHold())
+        if (!onServer && !windowsHold())
             windowsHold() = std::make_unique<Backup::WindowsHold>(path);
         try {
             CompleteLookAlikeKeys();
@@ -111,7 +113,7 @@ void CompleteLookAlikeKeys()
     }
     ui::runWithProgress(QStringLiteral("Preparing the directory"), [](ui::Progress& progress) {
         Connection keying;
-        keying.open(DatabaseLocation::databasePath());
+        keying.open(DatabaseLocation::database());
         LookAlikes::completeKeys(keying, &hindi::lookAlikeKey, [&progress](qint64 done) {
             progress.setText(
                 QStringLiteral("Preparing the check for records that look the same: %L1 records done.").arg(done));

@@ -161,7 +161,7 @@ void FrmDuplicates::Refresh()
         ui::runWithProgress(QStringLiteral("Duplicates"), [&](ui::Progress& progress) {
             progress.setText(QStringLiteral("Looking for records that look the same."));
             Connection connection;
-            connection.open(DatabaseLocation::databasePath());
+            connection.open(DatabaseLocation::database());
             groups = LookAlikes::groups(connection, &hindi::lookAlikeKey, [&progress](qint64 read) {
                 progress.setText(QStringLiteral("Looking for records that look the same: %L1 read.").arg(read));
                 return progress.cancelled();

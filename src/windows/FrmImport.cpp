@@ -233,7 +233,7 @@ void FrmImport::runImport(bool dryRun)
         // The import reads and writes through a connection of its own, on the work's thread.
         ui::runWithProgress(dryRun ? QStringLiteral("Dry run") : QStringLiteral("Import"), [&](ui::Progress& progress) {
             Connection connection;
-            connection.open(DatabaseLocation::databasePath());
+            connection.open(DatabaseLocation::database());
             ImportProgress observer(progress);
             summary = CsvImport::run(connection, options, observer);
         });

@@ -299,7 +299,7 @@ void FrmLabels::savePdf()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     // A worker has a connection of its own: a Qt SQL connection belongs to the thread that made it.
-    const QString database = DatabaseLocation::databasePath();
+    const QString database = DatabaseLocation::database();
     const std::optional<Labels::Outcome> outcome
         = runJob(QStringLiteral("Saving the PDF"), [&](const Labels::Progress& progress) {
               Connection connection;
@@ -322,7 +322,7 @@ void FrmLabels::print()
         return;
     // The labels are placed from the paper's corner, whatever margins the dialog left.
     printer.setFullPage(true);
-    const QString database = DatabaseLocation::databasePath();
+    const QString database = DatabaseLocation::database();
     const std::optional<Labels::Outcome> outcome
         = runJob(QStringLiteral("Printing"), [&](const Labels::Progress& progress) {
               Connection connection;

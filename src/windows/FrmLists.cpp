@@ -510,7 +510,7 @@ void FrmLists::removeEntry(
         != ui::Answer::Yes)
         return;
     const std::optional<qint32> moveToId = target == 0 ? std::nullopt : std::optional<qint32>(target);
-    const QString path = DatabaseLocation::databasePath();
+    const QString path = DatabaseLocation::database();
     try {
         change([&] {
             ui::runWithProgress(QStringLiteral("Removing from the list"), [&](ui::Progress& progress) {

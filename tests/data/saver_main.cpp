@@ -1,6 +1,7 @@
 // Saves records through the Entry window, as an operator would, until it has saved --count of
-// them (0: until it is killed). After each "Record Save !!" it prints the saved name on a line
-// of its own, so that a test knows which records were reported saved.
+// them (0: until it is killed), into the directory --database names when given. After each "Record Save !!" it prints
+// the saved name on a line of its own, so that a test knows which records were reported saved.
+#include "data/DatabaseLocation.h"
 #include "module1/Module1.h"
 #include "support/SaverRecord.h"
 #include "support/ScriptedDialogs.h"
@@ -41,6 +42,8 @@ int main(int argc, char* argv[])
     const QStringList args = QApplication::arguments();
     const QString tag = args.value(args.indexOf(QStringLiteral("--tag")) + 1, QStringLiteral("A"));
     const int count = args.value(args.indexOf(QStringLiteral("--count")) + 1, QStringLiteral("0")).toInt();
+    if (const qsizetype database = args.indexOf(QStringLiteral("--database")); database > 0)
+        DatabaseLocation::chooseDatabase(args.value(database + 1));
 
     ScriptedDialogs dialogs;
     ReportingDialogs reporting;

@@ -1,0 +1,97 @@
+#include "data/ServerSchema.h"
+
+#include "data/Schema.h"
+
+namespace {
+
+// The columns of MstReco, which the trash keeps too. Names are left unquoted, as the queries
+// write them, so that both fold to the same lower-case names.
+const QString RecordColumns = QStringLiteral(" Id BIGINT PRIMARY KEY,"
+                                             " Init TEXT,"
+                                             " InitId BIGINT,"
+                                             " Nm TEXT,"
+                                             " Addres TEXT,"
+                                             " City TEXT,"
+                                             " State TEXT,"
+                                             " Dist TEXT,"
+                                             " Pin DOUBLE PRECISION,"
+                                             " Std DOUBLE PRECISION,"
+                                             " Phone DOUBLE PRECISION,"
+                                             " Mob DOUBLE PRECISION,"
+                                             " CategoryId1 BIGINT DEFAULT 0,"
+                                             " CategoryId2 BIGINT DEFAULT 0,"
+                                             " email TEXT DEFAULT '',"
+                                             " webside TEXT DEFAULT ''");
+
+// A trigger of MstReco that keeps MstRecoLooks, as the file's triggers keep it: body runs for each row.
+QStringList looksTrigger(const QString& name, const QString& event, const QString& body)
+{
+    return {
+        QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 RETURN NULL; END $$")
+            .arg(name, body),
+        QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON MstReco FOR EACH ROW EXECUTE FUNCTION %1()").arg(name, event),
+    };
+}
+
+} // namespace
+
+int ServerSchema::latest()
+{
+    return 1;
+}
+
+QString ServerSchema::versionTable()
+{
+    return QStringLiteral("kalvoraschema");
+}
+
+QStringList ServerSchema::creation()
+{
+    QStringList statements = {
+        QStringLiteral("CREATE TABLE MstReco (%1)").arg(RecordColumns),
+        // The browse list by state and city; LIKE on a beginning (text_pattern_ops compares bytes
+        // as LIKE does); the Entry window's suggestions in any letter case; a record by its mobile.
+        QStringLiteral("CREATE INDEX MstReco_Browse ON MstReco (State, City, Id, Nm)"),
+        QStringLiteral("CREATE INDEX MstReco_CityPrefix ON MstReco (City text_pattern_ops)"),
+        QStringLiteral("CREATE INDEX MstReco_StatePrefix ON MstReco (State text_pattern_ops)"),
+        QStringLiteral("CREATE INDEX MstReco_CityAnyCase ON MstReco (lower(City) text_pattern_ops, City)"),
+        QStringLiteral("CREATE INDEX MstReco_StateAnyCase ON MstReco (lower(State) text_pattern_ops, State)"),
+        QStringLiteral("CREATE INDEX MstReco_Mob ON MstReco (Mob, Id)"),
+
+        QStringLiteral("CREATE TABLE MstInit (InitId BIGINT, InitDesc TEXT, InitDescH TEXT)"),
+        Schema::starterSalutations(),
+        QStringLiteral("CREATE TABLE MstInitOrder (InitId BIGINT PRIMARY KEY, Position BIGINT NOT NULL)"),
+        QStringLiteral("INSERT INTO MstInitOrder (InitId, Position) SELECT InitId, InitId FROM MstInit"),
+
+        QStringLiteral("CREATE TABLE CateDonetion (Id BIGINT, Descri TEXT, Id2 BIGINT, Descri2 TEXT)"),
+        QStringLiteral("CREATE INDEX CateDonetion_Descri ON CateDonetion (Descri)"),
+
+        QStringLiteral("CREATE TABLE MstPic (Code BIGINT, Pic BYTEA, PicLen BIGINT)"),
+        QStringLiteral("CREATE INDEX MstPic_Code ON MstPic (Code)"),
+
+        QStringLiteral("CREATE TABLE MstRecoLooks (Id BIGINT PRIMARY KEY, NameCity TEXT)"),
+        QStringLiteral("CREATE INDEX MstRecoLooks_NameCity ON MstRecoLooks (NameCity, Id)"),
+
+        QStringLiteral("CREATE TABLE MstRecoTrash (%1, Deleted TEXT)").arg(RecordColumns),
+        QStringLiteral("CREATE TABLE MstPicTrash (Code BIGINT, Pic BYTEA, PicLen BIGINT)"),
+        QStringLiteral("CREATE INDEX MstPicTrash_Code ON MstPicTrash (Code)"),
+        // The largest serial number emptied from the trash, so that it is never given again.
+        QStringLiteral("CREATE TABLE MstRecoEmptied (Id BIGINT)"),
+
+        // The directory's identity for the cards it exports: 32 random hexadecimal digits.
+        QStringLiteral("CREATE TABLE MstDirectory (Uid TEXT NOT NULL)"),
+        QStringLiteral("INSERT INTO MstDirectory (Uid) VALUES (replace(gen_random_uuid()::text, '-', ''))"),
+    };
+    statements += looksTrigger(QStringLiteral("MstRecoLooks_Insert"), QStringLiteral("INSERT"),
+        QStringLiteral("INSERT INTO MstRecoLooks (Id, NameCity) VALUES (NEW.Id, NULL);"));
+    // A change to any text the key or the record's script is made of waits for a new key.
+    statements += looksTrigger(QStringLiteral("MstRecoLooks_Update"),
+        QStringLiteral("UPDATE OF Id, Init, Nm, Addres, City, State, Dist"),
+        QStringLiteral("DELETE FROM MstRecoLooks WHERE Id = OLD.Id;"
+                       " INSERT INTO MstRecoLooks (Id, NameCity) VALUES (NEW.Id, NULL);"));
+    statements += looksTrigger(QStringLiteral("MstRecoLooks_Delete"), QStringLiteral("DELETE"),
+        QStringLiteral("DELETE FROM MstRecoLooks WHERE Id = OLD.Id;"));
+    statements += QStringLiteral("CREATE TABLE KalvoraSchema (Version INTEGER NOT NULL)");
+    statements += QStringLiteral("INSERT INTO KalvoraSchema (Version) VALUES (%1)").arg(latest());
+    return statements;
+}

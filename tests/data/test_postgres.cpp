@@ -1,0 +1,309 @@
+#include "data/Connection.h"
+#include "data/Messages.h"
+#include "data/Queries.h"
+#include "data/RecordError.h"
+#include "data/ServerSchema.h"
+#include "data/SqlError.h"
+#include "support/PostgresServer.h"
+#include "support/Program.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Every table's columns as "table.column type", in lower case, by the file's declared types:
+// SQLite's INTEGER is 64 bits and its REAL a double, which bigint and double precision hold.
+QStringList sqliteColumns(TestDatabase& db)
+{
+    QStringList columns;
+    const auto rows = db.rows(
+        QStringLiteral("SELECT lower(m.name) AS t, lower(p.name) AS c, upper(p.type) AS type FROM sqlite_master AS m,"
+                       " pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY 1, 2"));
+    const QHash<QString, QString> serverType = {{QStringLiteral("INTEGER"), QStringLiteral("bigint")},
+        {QStringLiteral("REAL"), QStringLiteral("double precision")}, {QStringLiteral("TEXT"), QStringLiteral("text")},
+        {QStringLiteral("BLOB"), QStringLiteral("bytea")}};
+    for (const QVariantMap& row : rows)
+        columns.append(
+            QStringLiteral("%1.%2 %3")
+                .arg(row[QStringLiteral("t")].toString(), row[QStringLiteral("c")].toString(),
+                    serverType.value(row[QStringLiteral("type")].toString(), row[QStringLiteral("type")].toString())));
+    return columns;
+}
+
+QStringList serverColumns(const QString& address)
+{
+    return PostgresServer::column(address,
+        QStringLiteral("SELECT lower(table_name) || '.' || lower(column_name) || ' ' || data_type"
+                       " FROM information_schema.columns WHERE table_schema = current_schema() ORDER BY 1"));
+}
+
+RecordError openError(const QString& address)
+{
+    Connection connection;
+    try {
+        connection.open(address);
+    } catch (const RecordError& error) {
+        return error;
+    }
+    return RecordError(0, QStringLiteral("opened"));
+}
+
+} // namespace
+
+class TestPostgres : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void addressesRefused_data();
+    void addressesRefused();
+    void emptyDatabaseGetsTheFilesTables();
+    void secondOpenKeepsTheRecords();
+    void otherTablesRefusedUntouched();
+    void newerVersionRefused();
+    void saveWaitsTenSecondsThenBusy();
+    void twoOperatorsSavingAtOnce();
+    void commandsChooseTheDatabase_data();
+    void commandsChooseTheDatabase();
+};
+
+void TestPostgres::addressesRefused_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<qint64>("number");
+    QTest::addColumn<QString>("told");
+    const QUrl server(PostgresServer::freshDatabase(QStringLiteral("refused")));
+    const QString hostPort = QStringLiteral("%1:%2").arg(server.host()).arg(server.port());
+    QTest::newRow("password") << QStringLiteral("postgresql://kalvora:Secret7@%1/refused").arg(hostPort)
+                              << SqlError::PasswordInAddress << QStringLiteral("~/.pgpass");
+    QTest::newRow("no database") << QStringLiteral("postgresql://kalvora@%1/").arg(hostPort)
+                                 << SqlError::ServerUnreachable << QStringLiteral("postgresql://user@host:port/dbname");
+    // Options after ? would reach libpq's connection string unchecked.
+    QTest::newRow("options") << QStringLiteral("postgresql://kalvora@%1/refused?password=Secret7").arg(hostPort)
+                             << SqlError::ServerUnreachable << QStringLiteral("postgresql://user@host:port/dbname");
+    QTest::newRow("no server there") << QStringLiteral("postgresql://kalvora@127.0.0.1:1/refused")
+                                     << SqlError::ServerUnreachable << QStringLiteral("could not be reached");
+}
+
+void TestPostgres::addressesRefused()
+{
+    QFETCH(QString, address);
+    QFETCH(qint64, number);
+    QFETCH(QString, told);
+    const RecordError error = openError(address);
+    QCOMPARE(error.number(), number);
+    const QString message = Messages::failure(error);
+    QVERIFY2(message.contains(told), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("Secret7")), qPrintable(message));
+}
+
+void TestPostgres::emptyDatabaseGetsTheFilesTables()
+{
+    TestDatabase file;
+    file.create();
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("fresh"));
+    {
+        Connection connection;
+        connection.open(address);
+        QVERIFY(connection.onServer());
+    }
+    QStringList expected = sqliteColumns(file);
+    // The Find window's word index is the file's own; the server keeps its version in a table.
+    expected.removeIf([](const QString& column) { return column.startsWith(QLatin1String("mstrecowords")); });
+    expected.append(QStringLiteral("kalvoraschema.version integer"));
+    expected.sort();
+    QCOMPARE(serverColumns(address), expected);
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Version FROM KalvoraSchema")),
+        QStringList{QString::number(ServerSchema::latest())});
+    // The starter salutations and their order, as in a new file.
+    QCOMPARE(
+        PostgresServer::column(address,
+            QStringLiteral("SELECT i.InitDesc FROM MstInit i JOIN MstInitOrder o USING (InitId) ORDER BY o.Position")),
+        (QStringList{"MR.", "MRS.", "MISS", "DR.", "MS."}));
+    // A record added gets its look-alike row from the server's trigger.
+    PostgresServer::run(address, {QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (9223372036854775807, 'A')")});
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Id FROM MstRecoLooks WHERE NameCity IS NULL")),
+        QStringList{QStringLiteral("9223372036854775807")});
+}
+
+void TestPostgres::secondOpenKeepsTheRecords()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("reopened"));
+    {
+        Connection connection;
+        connection.open(address);
+        connection.write(Queries::insertRecord({7, "MR.", 1, "RAM", "A", "JAIPUR", "RAJASTHAN", "", 302001.0, 0.0, 0.0,
+                                                   9876543210.0, 0, 0, "", ""})
+                             .text,
+            Queries::insertRecord(
+                {7, "MR.", 1, "RAM", "A", "JAIPUR", "RAJASTHAN", "", 302001.0, 0.0, 0.0, 9876543210.0, 0, 0, "", ""})
+                .binds);
+    }
+    Connection again;
+    again.open(address);
+    QSqlQuery largest = again.run(Queries::largestSerialNumber().text);
+    QVERIFY(largest.next());
+    QCOMPARE(largest.value(0).toLongLong(), 7);
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Mob FROM MstReco")),
+        QStringList{QStringLiteral("9876543210")});
+}
+
+void TestPostgres::otherTablesRefusedUntouched()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("other"));
+    PostgresServer::run(address, {QStringLiteral("CREATE TABLE customers (id integer)")});
+    const RecordError error = openError(address);
+    QCOMPARE(error.number(), SqlError::OtherTables);
+    QVERIFY2(Messages::failure(error).contains(QLatin1String("customers")), qPrintable(Messages::failure(error)));
+    QCOMPARE(serverColumns(address), QStringList{QStringLiteral("customers.id integer")});
+}
+
+void TestPostgres::newerVersionRefused()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("newer"));
+    {
+        Connection connection;
+        connection.open(address);
+    }
+    const QString newer = QString::number(ServerSchema::latest() + 1);
+    PostgresServer::run(address, {QStringLiteral("UPDATE KalvoraSchema SET Version = %1").arg(newer)});
+    QCOMPARE(openError(address).number(), SqlError::NewerFile);
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Version FROM KalvoraSchema")), QStringList{newer});
+}
+
+void TestPostgres::saveWaitsTenSecondsThenBusy()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("busy"));
+    Connection first;
+    first.open(address);
+    Connection second;
+    second.open(address);
+    const Connection::Transaction holding(first);
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        const Connection::Transaction blocked(second);
+        QFAIL("a second writer began while the first held the directory");
+    } catch (const RecordError& error) {
+        QCOMPARE(error.number(), SqlError::ServerBusy);
+        const std::optional<QString> told = Messages::refusedWrite(QStringLiteral("The record was not saved"), error);
+        QVERIFY(told);
+        QVERIFY2(told->contains(QLatin1String("busy")) && told->contains(QLatin1String("still in the window")),
+            qPrintable(*told));
+    }
+    QVERIFY2(waited.elapsed() >= 9500 && waited.elapsed() < 14000, qPrintable(QString::number(waited.elapsed())));
+    // The refused writer's connection is usable again at once.
+    QSqlQuery count = second.run(QStringLiteral("SELECT count(*) FROM MstReco"));
+    QVERIFY(count.next());
+}
+
+// Two operators' Entry windows, each in a process of its own, save 500 records each into one
+// directory at once: every save reported is there once, under a serial number of its own.
+void TestPostgres::twoOperatorsSavingAtOnce()
+{
+    constexpr int Each = 500;
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("operators"));
+    TestDatabase data; // a data folder of the test's own: no file is made there
+    std::vector<std::unique_ptr<QProcess>> savers;
+    for (const QString& tag : {QStringLiteral("A"), QStringLiteral("B")}) {
+        auto saver = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        saver->setProcessEnvironment(environment);
+        saver->start(QCoreApplication::applicationDirPath() + QStringLiteral("/kalvora_saver"),
+            {QStringLiteral("--tag"), tag, QStringLiteral("--count"), QString::number(Each),
+                QStringLiteral("--database"), address});
+        QVERIFY(saver->waitForStarted());
+        savers.push_back(std::move(saver));
+    }
+    QStringList reported;
+    for (const auto& saver : savers) {
+        QVERIFY(saver->waitForFinished(120000));
+        QCOMPARE(saver->exitCode(), 0);
+        // The two save records of the same mobile numbers, which the savers save anyway; any
+        // other message is a failure.
+        const QStringList told
+            = QString::fromUtf8(saver->readAllStandardError())
+                  .split(u'\n')
+                  .filter(QRegularExpression(QStringLiteral("^message: (?!Record .* Save anyway\\?$)")));
+        QVERIFY2(told.isEmpty(), qPrintable(told.mid(0, 5).join(u'\n')));
+        reported += QString::fromUtf8(saver->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    QCOMPARE(reported.size(), 2 * Each);
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT count(DISTINCT Id) FROM MstReco")),
+        QStringList{QString::number(2 * Each)});
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT min(Id) || '-' || max(Id) FROM MstReco")),
+        QStringList{QStringLiteral("1-%1").arg(2 * Each)});
+    QStringList stored = PostgresServer::column(address, QStringLiteral("SELECT Nm FROM MstReco"));
+    stored.sort();
+    reported.sort();
+    QCOMPARE(stored, reported);
+}
+
+// Where a command finds its directory: the option, else the setting; what it printed, and
+// whether the server's database got the tables.
+void TestPostgres::commandsChooseTheDatabase_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("made");
+    const QString good = PostgresServer::freshDatabase(QStringLiteral("chosen"));
+    QUrl withPassword(good);
+    withPassword.setPassword(QStringLiteral("Secret7"));
+    const QString nowhere = QStringLiteral("postgresql://kalvora@127.0.0.1:1/chosen");
+    QTest::newRow("option") << good << QString() << 0 << QStringLiteral("MR.\tJh") << true;
+    QTest::newRow("setting") << QString() << good << 0 << QStringLiteral("MR.\tJh") << true;
+    QTest::newRow("option wins") << good << nowhere << 0 << QStringLiteral("MR.\tJh") << true;
+    QTest::newRow("password in the option")
+        << withPassword.toString() << QString() << 2 << QStringLiteral("~/.pgpass") << false;
+    QTest::newRow("password in the setting")
+        << QString() << withPassword.toString() << 2 << QStringLiteral("~/.pgpass") << false;
+}
+
+void TestPostgres::commandsChooseTheDatabase()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, setting);
+    QFETCH(int, exitCode);
+    QFETCH(QString, told);
+    QFETCH(bool, made);
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("chosen"));
+    TestDatabase data;
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.folder());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), data.folder() + QStringLiteral("/config"));
+    if (!setting.isEmpty()) {
+        QVERIFY(QDir().mkpath(data.folder() + QStringLiteral("/config/kalvora")));
+        QFile conf(data.folder() + QStringLiteral("/config/kalvora/kalvora.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("database=" + setting.toUtf8() + '\n');
+    }
+    QStringList arguments;
+    if (!option.isEmpty())
+        arguments << QStringLiteral("--database") << option;
+    arguments << QStringLiteral("lists");
+    const Run run = runProgram(QStringLiteral(KALVORA_EXECUTABLE), arguments, {}, environment);
+    const QString out = QString::fromUtf8(run.out + run.err);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(out.contains(told), qPrintable(out));
+    QVERIFY2(!out.contains(QLatin1String("Secret7")), qPrintable(out));
+    QCOMPARE(serverColumns(address).contains(QStringLiteral("kalvoraschema.version integer")), made);
+    // No directory file was made beside.
+    QVERIFY(!QFile::exists(data.path()));
+}
+
+QTEST_GUILESS_MAIN(TestPostgres)
+#include "test_postgres.moc"
