@@ -132,17 +132,7 @@ struct FloorFind {
                 }
                 if (terms[t].serial >= 0 && terms[t].serial >> WordIndex::BucketBits == bucket)
                     ids.push_back(terms[t].serial);
-                std::sort(ids.begin(), ids.end());
-                ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-                if (t == 0) {
-                    matching.swap(ids);
-                } else {
-                    both.clear();
-                    std::set_intersection(
-                        matching.begin(), matching.end(), ids.begin(), ids.end(), std::back_inserter(both));
-                    matching.swap(both);
-                }
-                if (matching.empty())
+                if (!Find::narrow(matching, ids, t == 0, both))
                     break;
             }
             found.insert(found.end(), matching.rbegin(), matching.rend());

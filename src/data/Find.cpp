@@ -260,17 +260,7 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
                 if (bucketOf(serialNumber) == *bucket)
                     ids.push_back(serialNumber);
             }
-            std::sort(ids.begin(), ids.end());
-            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-            if (t == 0) {
-                matching.swap(ids);
-            } else {
-                both.clear();
-                std::set_intersection(
-                    matching.begin(), matching.end(), ids.begin(), ids.end(), std::back_inserter(both));
-                matching.swap(both);
-            }
-            if (matching.empty())
+            if (!narrow(matching, ids, t == 0, both))
                 break;
         }
         found.insert(found.end(), matching.rbegin(), matching.rend());
@@ -294,6 +284,20 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
         result.lines.push_back(line);
     }
     return result;
+}
+
+bool Find::narrow(std::vector<qint64>& matching, std::vector<qint64>& ids, bool firstWord, std::vector<qint64>& scratch)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (firstWord) {
+        matching.swap(ids);
+    } else {
+        scratch.clear();
+        std::set_intersection(matching.begin(), matching.end(), ids.begin(), ids.end(), std::back_inserter(scratch));
+        matching.swap(scratch);
+    }
+    return !matching.empty();
 }
 
 QString Find::totalText(const Result& result)

@@ -44,4 +44,9 @@ Result run(Connection& connection, const QStringList& words);
 // "1,234 found", or "more than 10,000 found".
 QString totalText(const Result& result);
 
+// One word's serial numbers in a bucket narrow what the words before it matched: ids (in any
+// order, repeats allowed) become matching for the first word, else what both hold. Scratch is
+// the caller's, kept to spare allocations. False when nothing is left.
+bool narrow(std::vector<qint64>& matching, std::vector<qint64>& ids, bool firstWord, std::vector<qint64>& scratch);
+
 } // namespace Find
