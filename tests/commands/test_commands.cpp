@@ -1,10 +1,11 @@
 #include "commands/Commands.h"
 #include "data/Connection.h"
+#include "support/ExportReadBack.h"
 #include "support/Program.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStringList>
@@ -22,20 +23,51 @@ Run kalvora(const QStringList& arguments, const QByteArray& input = {},
     return runProgram(QStringLiteral(KALVORA_EXECUTABLE), arguments, input, environment);
 }
 
+// A data folder with its directory file, and the environment that points the program there.
+struct Home {
+    QTemporaryDir dir;
+    QProcessEnvironment environment = withoutDisplay();
+    Home() { environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path()); }
+    QString database() const { return dir.filePath(QStringLiteral("kalvora/Kalvora.db")); }
+    QString write(const QString& name, const QByteArray& content) const
+    {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return file.fileName();
+    }
+};
+
 // The program run on a directory file of its own, which the insert fills first.
 Run onRecords(const QString& insert, const QStringList& arguments)
 {
-    QTemporaryDir home;
-    if (!QDir().mkpath(home.filePath(QStringLiteral("kalvora"))))
+    Home home;
+    if (!QDir().mkpath(home.dir.filePath(QStringLiteral("kalvora"))))
         qFatal("cannot make the data folder");
     {
         Connection connection;
-        connection.open(home.filePath(QStringLiteral("kalvora/Kalvora.db")));
+        connection.open(home.database());
         connection.run(insert);
     }
-    QProcessEnvironment environment = withoutDisplay();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-    return kalvora(arguments, {}, environment);
+    return kalvora(arguments, {}, home.environment);
+}
+
+// The rows of CSV text as Python's csv module reads them, one line each, fields between bars.
+QStringList csvRows(const QByteArray& text)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("rows.csv")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write the CSV text");
+    file.close();
+    QStringList rows;
+    for (const QJsonValue row : readExportBack(QStringLiteral("csv"), file.fileName()).value(u"table").toArray()) {
+        QStringList fields;
+        for (const QJsonValue field : row.toArray())
+            fields.append(field.toString());
+        rows.append(fields.join(u'|'));
+    }
+    return rows;
 }
 
 } // namespace
@@ -246,49 +278,12 @@ void TestCommands::findListsWhatTheWordsFind()
 // A find never makes a directory file where there is none.
 void TestCommands::findWithoutADirectoryFileFails()
 {
-    QTemporaryDir home;
-    QProcessEnvironment environment = withoutDisplay();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-    const Run run = kalvora({QStringLiteral("find"), QStringLiteral("RAM")}, {}, environment);
+    Home home;
+    const Run run = kalvora({QStringLiteral("find"), QStringLiteral("RAM")}, {}, home.environment);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.startsWith("kalvora find: there is no directory file at "), run.err.constData());
-    QVERIFY(!QFile::exists(home.filePath(QStringLiteral("kalvora/Kalvora.db"))));
+    QVERIFY(!QFile::exists(home.database()));
 }
-
-namespace {
-
-// A data folder with its directory file, and the environment that points the program there.
-struct Home {
-    QTemporaryDir dir;
-    QProcessEnvironment environment = withoutDisplay();
-    Home() { environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path()); }
-    QString database() const { return dir.filePath(QStringLiteral("kalvora/Kalvora.db")); }
-    QString write(const QString& name, const QByteArray& content) const
-    {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-            qFatal("cannot write %s", qPrintable(name));
-        return file.fileName();
-    }
-};
-
-// The rows of CSV text as Python's csv module reads them, one line each, fields between bars.
-QStringList csvRows(const QByteArray& text)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-            QStringLiteral("import csv, io, sys\n"
-                           "for row in csv.reader(io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8', newline='')):\n"
-                           "    sys.stdout.buffer.write(('|'.join(row) + '\\n').encode('utf-8'))\n")});
-    python.write(text);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        qFatal("python3 could not read the CSV: %s", python.readAllStandardError().constData());
-    return QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-} // namespace
 
 // Good rows are added in one go; each bad one is named by its line and left out.
 void TestCommands::listsImportAddsTheGoodRowsAndNamesTheBadOnes()

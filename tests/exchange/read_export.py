@@ -19,6 +19,7 @@ def read_csv(path):
     csv.writer(again, lineterminator='\r\n').writerows(rows)
     return {'bom': bom, 'header': rows[0] if rows else [],
             'rows': [dict(zip(rows[0], row)) for row in rows[1:]],
+            'table': rows,
             'widths': sorted(set(len(row) for row in rows)),
             'strict': again.getvalue() == text}
 
