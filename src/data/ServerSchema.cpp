@@ -35,9 +35,16 @@ QStringList looksTrigger(const QString& name, const QString& event, const QStrin
 
 } // namespace
 
+const std::vector<ServerSchema::Step>& ServerSchema::steps()
+{
+    // Append new steps at the end, each with the next version; a released step never changes.
+    static const std::vector<Step> all = {};
+    return all;
+}
+
 int ServerSchema::latest()
 {
-    return 1;
+    return steps().empty() ? 1 : steps().back().version;
 }
 
 QString ServerSchema::versionTable()
@@ -92,6 +99,6 @@ QStringList ServerSchema::creation()
     statements += looksTrigger(QStringLiteral("MstRecoLooks_Delete"), QStringLiteral("DELETE"),
         QStringLiteral("DELETE FROM MstRecoLooks WHERE Id = OLD.Id;"));
     statements += QStringLiteral("CREATE TABLE KalvoraSchema (Version INTEGER NOT NULL)");
-    statements += QStringLiteral("INSERT INTO KalvoraSchema (Version) VALUES (%1)").arg(latest());
+    statements += QStringLiteral("INSERT INTO KalvoraSchema (Version) VALUES (1)");
     return statements;
 }
