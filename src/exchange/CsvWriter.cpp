@@ -1,45 +1,40 @@
 #include "exchange/CsvWriter.h"
 
+#include <charconv>
+
 namespace exchange {
 
 namespace {
 
-// A spreadsheet runs a cell that begins with one of these as a formula.
-bool looksLikeFormula(const QString& text)
+// A field's UTF-8 bytes: every character the rules look for is ASCII, and no byte of a longer
+// UTF-8 sequence is.
+void appendField(QByteArray& row, QByteArrayView value)
 {
-    if (text.isEmpty())
-        return false;
-    const QChar first = text.front();
-    return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
-}
-
-bool needsQuotes(const QString& text)
-{
-    for (QChar c : text) {
-        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
-            return true;
+    // A spreadsheet runs a cell that begins with one of these as a formula.
+    const char first = value.isEmpty() ? '\0' : value.front();
+    const bool formula = first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
+    bool quoted = false;
+    for (const char c : value) {
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') {
+            quoted = true;
+            break;
+        }
     }
-    return false;
-}
-
-void appendField(QString& row, const QString& value)
-{
-    if (!looksLikeFormula(value) && !needsQuotes(value)) {
-        row += value;
+    if (!quoted) {
+        if (formula)
+            row += '\'';
+        row.append(value);
         return;
     }
-    const QString text = looksLikeFormula(value) ? u'\'' + value : value;
-    if (!needsQuotes(text)) {
-        row += text;
-        return;
-    }
-    row += u'"';
-    for (QChar c : text) {
-        if (c == u'"')
-            row += u'"';
+    row += '"';
+    if (formula)
+        row += '\'';
+    for (const char c : value) {
+        if (c == '"')
+            row += '"';
         row += c;
     }
-    row += u'"';
+    row += '"';
 }
 
 } // namespace
@@ -70,35 +65,33 @@ QByteArray CsvWriter::headerRow(bool byteOrderMark)
 
 QString CsvWriter::row(const QStringList& fields)
 {
-    QString text;
+    QByteArray text;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            text += u',';
-        appendField(text, fields[i]);
+            text += ',';
+        appendField(text, fields[i].toUtf8());
     }
-    return text + QLatin1String("\r\n");
+    return QString::fromUtf8(text + "\r\n");
 }
 
-void CsvWriter::write(QByteArray& out, const ExportedRecord& r, const QString& photoFile)
+void CsvWriter::write(QByteArray& out, const ExportedBytes& r, QByteArrayView photoFile)
 {
-    m_row.clear();
-    m_row += QString::number(r.serialNumber);
-    for (const QString* field : {&r.salutation, &r.name, &r.address, &r.city, &r.district, &r.state, &r.pin, &r.std,
-             &r.phone, &r.mobile, &r.category, &r.subCategory, &r.email, &r.webSite}) {
-        m_row += u',';
-        appendField(m_row, *field);
+    char serial[24];
+    out.append(serial, std::to_chars(serial, serial + sizeof serial, r.serialNumber).ptr - serial);
+    for (const QByteArrayView field : r.fields) {
+        out += ',';
+        appendField(out, field);
     }
     if (m_photoColumn) {
-        m_row += u',';
-        appendField(m_row, photoFile);
+        out += ',';
+        appendField(out, photoFile);
     }
-    endRow(out);
+    out += "\r\n";
 }
 
-void CsvWriter::endRow(QByteArray& out)
+void CsvWriter::write(QByteArray& out, const ExportedRecord& record, const QString& photoFile)
 {
-    m_row += QLatin1String("\r\n");
-    out += m_row.toUtf8();
+    write(out, ExportedBytes::of(record), photoFile.toUtf8());
 }
 
 } // namespace exchange

@@ -4,6 +4,7 @@
 #include "hindi/Devanagari.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace hindi {
@@ -53,9 +54,11 @@ bool isConsonantLetter(QChar c)
 
 // Codes that Kruti Dev text types for letters and signs, and Latin spelling has no use for next to
 // a letter.
+constexpr std::string_view KrutiSymbols = ";[]{}~`\"\\|^*=<>+";
+
 bool isKrutiSymbol(QChar c)
 {
-    return isOneOf(c, ";[]{}~`\"\\|^*=<>+");
+    return isOneOf(c, KrutiSymbols);
 }
 
 // The half forms that the aa stem k completes: 'k is श, /k is ध, .k is ण.
@@ -108,8 +111,8 @@ int wordScore(QStringView word)
         score += 2;
     if (vowels == 0)
         score += 1;
-    // Latin spelling seldom reads as whole Kruti Dev syllables.
-    if (!toUnicode(word).problems.isEmpty())
+    // Latin spelling seldom reads as whole Kruti Dev syllables; a score of 3 stays Kruti Dev anyway.
+    if (score < 3 && !toUnicode(word).problems.isEmpty())
         score -= 2;
     return score;
 }
@@ -183,6 +186,23 @@ Script RecordScripts::of(const RecordTexts& record)
 }
 
 } // namespace hindi
+
+bool hindi::votesLatinOnly(QByteArrayView utf8)
+{
+    // Below 0x80, with no small letter and none of isKrutiSymbol's characters, a word scores 0: it
+    // votes Latin (its letters are all capitals) or not at all.
+    static constexpr auto Safe = [] {
+        std::array<bool, 128> safe{};
+        for (int c = 0; c < 128; ++c)
+            safe[std::size_t(c)] = !(c >= 'a' && c <= 'z') && KrutiSymbols.find(char(c)) == std::string_view::npos;
+        return safe;
+    }();
+    for (const char c : utf8) {
+        if (uchar(c) >= 0x80 || !Safe[uchar(c)])
+            return false;
+    }
+    return true;
+}
 
 bool hindi::hasDevanagari(const QString& text)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
@@ -39,6 +40,11 @@ public:
 private:
     QHash<QString, ScriptVotes> m_votes;
 };
+
+// Whether every word of the UTF-8 text votes Latin or not at all, for certain and at once: ASCII
+// with no small letter and none of the symbols Kruti Dev text types. A record whose six texts are
+// all such is Latin.
+bool votesLatinOnly(QByteArrayView utf8);
 
 // Whether the text holds a Unicode Devanagari character.
 bool hasDevanagari(const QString& text);
