@@ -1,40 +1,82 @@
 #include "exchange/CsvWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
+#include <vector>
 
 namespace exchange {
 
 namespace {
 
-// A field's UTF-8 bytes: every character the rules look for is ASCII, and no byte of a longer
-// UTF-8 sequence is.
-void appendField(QByteArray& row, QByteArrayView value)
+// The most bytes a field takes in a row: every byte a doubled quote, the formula guard, the quotes
+// around it and the comma.
+qsizetype mostFor(QByteArrayView value)
+{
+    return 2 * value.size() + 4;
+}
+
+// Writes a field's UTF-8 bytes at to, which has room for mostFor(value), and returns its end:
+// every character the rules look for is ASCII, and no byte of a longer UTF-8 sequence is.
+char* writeField(char* to, QByteArrayView value)
 {
     // A spreadsheet runs a cell that begins with one of these as a formula.
     const char first = value.isEmpty() ? '\0' : value.front();
     const bool formula = first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
-    bool quoted = false;
-    for (const char c : value) {
-        if (c == ',' || c == '"' || c == '\n' || c == '\r') {
-            quoted = true;
-            break;
+    // What each byte asks for: 1 quotes, 2 quotes and a doubled quote.
+    static constexpr auto Asks = [] {
+        std::array<uchar, 256> asks{};
+        asks[','] = asks['\n'] = asks['\r'] = 1;
+        asks['"'] = 3;
+        return asks;
+    }();
+    uchar asked = 0;
+    for (const char c : value)
+        asked |= Asks[uchar(c)];
+    const bool quoted = asked != 0;
+    const bool quotes = (asked & 2) != 0;
+    if (quoted)
+        *to++ = '"';
+    if (formula)
+        *to++ = '\'';
+    if (!quotes) {
+        std::memcpy(to, value.data(), std::size_t(value.size()));
+        to += value.size();
+    } else {
+        for (const char c : value) {
+            if (c == '"')
+                *to++ = '"';
+            *to++ = c;
         }
     }
-    if (!quoted) {
-        if (formula)
-            row += '\'';
-        row.append(value);
-        return;
+    if (quoted)
+        *to++ = '"';
+    return to;
+}
+
+// Appends a row of fields, after the serial number when there is one, with its line end: the row
+// is sized once and written in place.
+void appendRow(QByteArray& out, const QByteArrayView* serial, const QByteArrayView* fields, const QByteArrayView* end)
+{
+    qsizetype most = (serial ? serial->size() : 0) + 2;
+    for (const QByteArrayView* field = fields; field != end; ++field)
+        most += mostFor(*field);
+    const qsizetype at = out.size();
+    out.resize(at + most);
+    char* to = out.data() + at;
+    if (serial) {
+        std::memcpy(to, serial->data(), std::size_t(serial->size()));
+        to += serial->size();
     }
-    row += '"';
-    if (formula)
-        row += '\'';
-    for (const char c : value) {
-        if (c == '"')
-            row += '"';
-        row += c;
+    for (const QByteArrayView* field = fields; field != end; ++field) {
+        if (field != fields || serial)
+            *to++ = ',';
+        to = writeField(to, *field);
     }
-    row += '"';
+    *to++ = '\r';
+    *to++ = '\n';
+    out.resize(to - out.data());
 }
 
 } // namespace
@@ -65,28 +107,23 @@ QByteArray CsvWriter::headerRow(bool byteOrderMark)
 
 QString CsvWriter::row(const QStringList& fields)
 {
+    std::vector<QByteArray> bytes;
+    for (const QString& field : fields)
+        bytes.push_back(field.toUtf8());
+    const std::vector<QByteArrayView> views(bytes.begin(), bytes.end());
     QByteArray text;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            text += ',';
-        appendField(text, fields[i].toUtf8());
-    }
-    return QString::fromUtf8(text + "\r\n");
+    appendRow(text, nullptr, views.data(), views.data() + views.size());
+    return QString::fromUtf8(text);
 }
 
 void CsvWriter::write(QByteArray& out, const ExportedBytes& r, QByteArrayView photoFile)
 {
     char serial[24];
-    out.append(serial, std::to_chars(serial, serial + sizeof serial, r.serialNumber).ptr - serial);
-    for (const QByteArrayView field : r.fields) {
-        out += ',';
-        appendField(out, field);
-    }
-    if (m_photoColumn) {
-        out += ',';
-        appendField(out, photoFile);
-    }
-    out += "\r\n";
+    const QByteArrayView number(serial, std::to_chars(serial, serial + sizeof serial, r.serialNumber).ptr - serial);
+    std::array<QByteArrayView, ExportedBytes::FieldCount + 1> fields;
+    std::copy(r.fields.begin(), r.fields.end(), fields.begin());
+    fields.back() = photoFile;
+    appendRow(out, &number, fields.data(), fields.data() + r.fields.size() + (m_photoColumn ? 1 : 0));
 }
 
 void CsvWriter::write(QByteArray& out, const ExportedRecord& record, const QString& photoFile)

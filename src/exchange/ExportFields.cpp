@@ -45,29 +45,25 @@ bool readsAsKrutiDev(const QString& text)
 
 namespace {
 
-// numberDigits into a buffer kept from record to record.
-void numberDigits(std::optional<double> value, QByteArray& into)
+// numberDigits as bytes: a whole number's in room, any other's in fraction.
+QByteArrayView numberDigits(std::optional<double> value, std::array<char, 24>& room, QByteArray& fraction)
 {
-    if (!value || !std::isfinite(*value) || *value == 0) {
-        into.resize(0);
-        return;
-    }
-    if (std::fabs(*value) < 1e15 && *value == std::trunc(*value)) {
-        into.resize(20);
-        into.resize(std::to_chars(into.data(), into.data() + into.size(), qint64(*value)).ptr - into.data());
-        return;
-    }
+    if (!value || !std::isfinite(*value) || *value == 0)
+        return {};
+    if (std::fabs(*value) < 1e15 && *value == std::trunc(*value))
+        return {room.data(), std::to_chars(room.begin(), room.end(), qint64(*value)).ptr - room.data()};
     // The shortest decimals that read back as the same number, in fixed notation.
-    into = QString::number(*value, 'f', QLocale::FloatingPointShortest).toLatin1();
+    fraction = QString::number(*value, 'f', QLocale::FloatingPointShortest).toLatin1();
+    return fraction;
 }
 
 } // namespace
 
 QString numberDigits(std::optional<double> value)
 {
-    QByteArray digits;
-    numberDigits(value, digits);
-    return QString::fromLatin1(digits);
+    std::array<char, 24> room;
+    QByteArray fraction;
+    return QString::fromLatin1(numberDigits(value, room, fraction));
 }
 
 ExportedBytes ExportedBytes::of(const ExportedRecord& r)
@@ -286,10 +282,8 @@ void ExportFields::convert(const SelectionReader& reader, const StoredChunk& chu
     const char* placeNames[] = {"city", "district", "state"};
     const std::pair<std::optional<double>, Field> numbers[] = {{record.pin, Field::Pin}, {record.std, Field::Std},
         {record.phone, Field::Phone}, {record.mobile, Field::Mobile}};
-    for (const auto& [value, field] : numbers) {
-        numberDigits(value, out.own(field));
-        out.useOwn(field);
-    }
+    for (const auto& [value, field] : numbers)
+        out.fields[field] = numberDigits(value, out.digits(field), out.own(field));
     stored(StoredChunk::Email, Field::Email);
     stored(StoredChunk::WebSite, Field::WebSite);
 

@@ -73,12 +73,15 @@ struct ExportedBytes {
     // The field set to bytes of the record's own, in a buffer kept from record to record.
     QByteArray& own(Field field) { return m_own[field]; }
     void useOwn(Field field) { fields[field] = m_own[field]; }
+    // Room for a number's digits.
+    std::array<char, 24>& digits(Field number) { return m_digits[number - Pin]; }
 
     // The same values from their texts.
     static ExportedBytes of(const ExportedRecord& record);
 
 private:
     std::array<QByteArray, FieldCount> m_own;
+    std::array<std::array<char, 24>, Mobile - Pin + 1> m_digits{};
 };
 
 // A stored number as its digits: no ".0", no exponent; none and 0 (an empty box) give the empty text.

@@ -53,33 +53,36 @@ void wordsOf(QByteArrayView text, std::vector<QByteArrayView>& words)
         words.push_back(text.sliced(start));
 }
 
-// Appends text with the text escapes: a backslash, a comma, a semicolon and a line break.
+// Appends text with the text escapes: a backslash, a comma, a semicolon and a line break. The
+// runs between them go in whole.
 void appendEscaped(QByteArray& out, QByteArrayView text)
 {
+    qsizetype run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\\' || c == ',' || c == ';') {
-            out += '\\';
-            out += c;
-        } else if (c == '\r') {
-            out += "\\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n')
+        if (c != '\\' && c != ',' && c != ';' && c != '\r' && c != '\n')
+            continue;
+        out.append(text.data() + run, i - run);
+        if (c == '\r' || c == '\n') {
+            out.append("\\n", 2);
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
-        } else if (c == '\n') {
-            out += "\\n";
         } else {
-            out += c;
+            const char escaped[] = {'\\', c};
+            out.append(escaped, 2);
         }
+        run = i + 1;
     }
+    out.append(text.data() + run, text.size() - run);
 }
 
-// The words of the text with one space between them, escaped.
-void appendSimplified(QByteArray& out, const std::vector<QByteArrayView>& words)
+// The words with one space between them, escaped.
+void appendSimplified(QByteArray& out, const QByteArrayView* words, const QByteArrayView* end)
 {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0)
+    for (const QByteArrayView* word = words; word != end; ++word) {
+        if (word != words)
             out += ' ';
-        appendEscaped(out, words[i]);
+        appendEscaped(out, *word);
     }
 }
 
@@ -175,7 +178,7 @@ void VCardWriter::write(QByteArray& out, const ExportedBytes& r, QByteArrayView 
         m_text += ' ';
         m_text.append(name);
         wordsOf(m_text, m_words);
-        appendSimplified(card, m_words);
+        appendSimplified(card, m_words.data(), m_words.data() + m_words.size());
     } else {
         char serial[24];
         card.append(serial, std::to_chars(serial, serial + sizeof serial, r.serialNumber).ptr - serial);
@@ -188,10 +191,8 @@ void VCardWriter::write(QByteArray& out, const ExportedBytes& r, QByteArrayView 
     card += "\nN:";
     component(words > 1 ? m_words.back() : QByteArrayView(), ';');
     component(words > 0 ? m_words.front() : QByteArrayView(), ';');
-    if (words > 2) {
-        const std::vector<QByteArrayView> between(m_words.begin() + 1, m_words.end() - 1);
-        appendSimplified(card, between);
-    }
+    if (words > 2)
+        appendSimplified(card, m_words.data() + 1, m_words.data() + words - 1);
     card += ';';
     component(salutation, ';');
     card += '\n';
@@ -225,8 +226,11 @@ void VCardWriter::write(QByteArray& out, const ExportedBytes& r, QByteArrayView 
     }
     // A URI value takes no escapes, but a line break or control character must not end the line.
     m_text.resize(0);
-    for (const char c : r[Field::WebSite])
-        m_text += uchar(c) < 0x20 || c == 0x7F ? ' ' : c;
+    m_text.append(r[Field::WebSite]);
+    for (char& c : m_text) {
+        if (uchar(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    }
     qsizetype from = 0;
     while (from < m_text.size() && spaceAt(m_text, from) > 0)
         from += spaceAt(m_text, from);

@@ -32,13 +32,15 @@ struct ScriptVotes {
 };
 
 // recordScript for record after record: the votes of the places and salutations, which repeat,
-// are kept (up to a bound). Not shared between threads.
+// and which words convert in full are kept (up to a bound). Not shared between threads.
 class RecordScripts {
 public:
     Script of(const RecordTexts& record);
 
 private:
     QHash<QString, ScriptVotes> m_votes;
+    // Whether each word converts without a problem.
+    QHash<QString, bool> m_syllables;
 };
 
 // Whether every word of the UTF-8 text votes Latin or not at all, for certain and at once: ASCII
