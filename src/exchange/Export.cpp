@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -208,11 +209,12 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// The threads that share a chunk: converting Kruti Dev text costs more than reading and writing
-// the record, and each record's conversion is its own.
+// The threads that share a chunk: converting Kruti Dev text costs more than reading the record,
+// and each record's conversion is its own. One core of those the process may use is left to the
+// thread that reads: more threads than cores only take turns with it.
 unsigned workerCount()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+    return unsigned(std::clamp(QThread::idealThreadCount() - 1, 1, 8));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "exchange/VCardWriter.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace exchange {
 
@@ -55,14 +56,14 @@ void wordsOf(QByteArrayView text, std::vector<QByteArrayView>& words)
 
 // Appends text with the text escapes: a backslash, a comma, a semicolon and a line break. The
 // runs between them go in whole.
-void appendEscaped(QByteArray& out, QByteArrayView text)
+void appendEscaped(std::string& out, QByteArrayView text)
 {
     qsizetype run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c != '\\' && c != ',' && c != ';' && c != '\r' && c != '\n')
             continue;
-        out.append(text.data() + run, i - run);
+        out.append(text.data() + run, std::size_t(i - run));
         if (c == '\r' || c == '\n') {
             out.append("\\n", 2);
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
@@ -73,11 +74,11 @@ void appendEscaped(QByteArray& out, QByteArrayView text)
         }
         run = i + 1;
     }
-    out.append(text.data() + run, text.size() - run);
+    out.append(text.data() + run, std::size_t(text.size() - run));
 }
 
 // The words with one space between them, escaped.
-void appendSimplified(QByteArray& out, const QByteArrayView* words, const QByteArrayView* end)
+void appendSimplified(std::string& out, const QByteArrayView* words, const QByteArrayView* end)
 {
     for (const QByteArrayView* word = words; word != end; ++word) {
         if (word != words)
@@ -86,11 +87,11 @@ void appendSimplified(QByteArray& out, const QByteArrayView* words, const QByteA
     }
 }
 
-void appendBase64(QByteArray& out, QByteArrayView bytes)
+void appendBase64(std::string& out, QByteArrayView bytes)
 {
     static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const qsizetype start = out.size();
-    out.resize(start + (bytes.size() + 2) / 3 * 4);
+    const std::size_t start = out.size();
+    out.resize(start + std::size_t(bytes.size() + 2) / 3 * 4);
     char* to = out.data() + start;
     const auto* from = reinterpret_cast<const uchar*>(bytes.data());
     qsizetype left = bytes.size();
@@ -118,22 +119,35 @@ VCardWriter::VCardWriter(Version version, const QUuid& directory)
 {
 }
 
-void VCardWriter::line(QByteArray& out, QByteArrayView content)
+void VCardWriter::fold(QByteArray& out, std::string_view card)
 {
-    qsizetype start = 0;
-    qsizetype room = LineOctets;
-    while (content.size() - start > room) {
-        qsizetype cut = start + room;
-        // Never inside a UTF-8 character: back to the first byte of the one that would be cut.
-        while (cut > start && (uchar(content[cut]) & 0xC0) == 0x80)
-            --cut;
-        out.append(content.constData() + start, cut - start);
-        out.append("\r\n ", 3);
-        start = cut;
-        room = LineOctets - 1; // the space that begins the next line counts
+    // Room for every line's CR and, at most, a fold every 74 octets.
+    const qsizetype at = out.size();
+    out.resize(at + 2 * qsizetype(card.size()) + 16);
+    char* to = out.data() + at;
+    auto put = [&to](const char* from, std::size_t size) {
+        std::memcpy(to, from, size);
+        to += size;
+    };
+    for (std::size_t start = 0, end = card.find('\n'); end != std::string_view::npos;
+         start = end + 1, end = card.find('\n', start)) {
+        const std::string_view content = card.substr(start, end - start);
+        std::size_t from = 0;
+        std::size_t room = LineOctets;
+        while (content.size() - from > room) {
+            std::size_t cut = from + room;
+            // Never inside a UTF-8 character: back to the first byte of the one that would be cut.
+            while (cut > from && (uchar(content[cut]) & 0xC0) == 0x80)
+                --cut;
+            put(content.data() + from, cut - from);
+            put("\r\n ", 3);
+            from = cut;
+            room = LineOctets - 1; // the space that begins the next line counts
+        }
+        put(content.data() + from, content.size() - from);
+        put("\r\n", 2);
     }
-    out.append(content.constData() + start, content.size() - start);
-    out.append("\r\n", 2);
+    out.resize(to - out.data());
 }
 
 void VCardWriter::appendUid(qint64 serialNumber)
@@ -144,6 +158,8 @@ void VCardWriter::appendUid(qint64 serialNumber)
     m_hash.addData(QByteArrayView(digits, std::to_chars(digits, digits + sizeof digits, serialNumber).ptr - digits));
     const QByteArrayView hash = m_hash.resultView();
     static constexpr char Hex[] = "0123456789abcdef";
+    char text[36];
+    char* to = text;
     for (int i = 0; i < 16; ++i) {
         uchar byte = uchar(hash[i]);
         if (i == 6)
@@ -151,10 +167,11 @@ void VCardWriter::appendUid(qint64 serialNumber)
         else if (i == 8)
             byte = (byte & 0x3F) | 0x80; // the RFC 4122 variant
         if (i == 4 || i == 6 || i == 8 || i == 10)
-            m_card += '-';
-        m_card += Hex[byte >> 4];
-        m_card += Hex[byte & 15];
+            *to++ = '-';
+        *to++ = Hex[byte >> 4];
+        *to++ = Hex[byte & 15];
     }
+    m_card.append(text, sizeof text);
 }
 
 // The card is made as one text, its lines parted by line feeds (which escaped values never hold),
@@ -163,8 +180,8 @@ void VCardWriter::write(QByteArray& out, const ExportedBytes& r, QByteArrayView 
 {
     using Field = ExportedBytes::Field;
     const bool v4 = m_version == Version::V4;
-    QByteArray& card = m_card;
-    card.resize(0);
+    std::string& card = m_card;
+    card.clear();
     auto component = [&card](QByteArrayView text, char after) {
         appendEscaped(card, text);
         card += after;
@@ -173,15 +190,14 @@ void VCardWriter::write(QByteArray& out, const ExportedBytes& r, QByteArrayView 
     const QByteArrayView salutation = r[Field::Salutation];
     const QByteArrayView name = r[Field::Name];
     if (!salutation.isEmpty() || !name.isEmpty()) {
-        m_text.resize(0);
-        m_text.append(salutation);
+        m_text.assign(salutation.data(), std::size_t(salutation.size()));
         m_text += ' ';
-        m_text.append(name);
-        wordsOf(m_text, m_words);
+        m_text.append(name.data(), std::size_t(name.size()));
+        wordsOf(QByteArrayView(m_text.data(), qsizetype(m_text.size())), m_words);
         appendSimplified(card, m_words.data(), m_words.data() + m_words.size());
     } else {
         char serial[24];
-        card.append(serial, std::to_chars(serial, serial + sizeof serial, r.serialNumber).ptr - serial);
+        card.append(serial, std::size_t(std::to_chars(serial, serial + sizeof serial, r.serialNumber).ptr - serial));
     }
 
     // The one name text: its first word the given name, its last the family name, those between
@@ -225,25 +241,26 @@ void VCardWriter::write(QByteArray& out, const ExportedBytes& r, QByteArrayView 
         component(r[Field::Email], '\n');
     }
     // A URI value takes no escapes, but a line break or control character must not end the line.
-    m_text.resize(0);
-    m_text.append(r[Field::WebSite]);
+    const QByteArrayView site = r[Field::WebSite];
+    m_text.assign(site.data(), std::size_t(site.size()));
     for (char& c : m_text) {
         if (uchar(c) < 0x20 || c == 0x7F)
             c = ' ';
     }
+    const QByteArrayView url(m_text.data(), qsizetype(m_text.size()));
     qsizetype from = 0;
-    while (from < m_text.size() && spaceAt(m_text, from) > 0)
-        from += spaceAt(m_text, from);
+    while (from < url.size() && spaceAt(url, from) > 0)
+        from += spaceAt(url, from);
     qsizetype to = from;
-    for (qsizetype at = from; at < m_text.size();) {
-        const qsizetype space = spaceAt(m_text, at);
+    for (qsizetype at = from; at < url.size();) {
+        const qsizetype space = spaceAt(url, at);
         at += space > 0 ? space : 1;
         if (space == 0)
             to = at;
     }
     if (to > from) {
         card += "URL:";
-        card.append(m_text.constData() + from, to - from);
+        card.append(url.data() + from, std::size_t(to - from));
         card += '\n';
     }
     const QByteArrayView category = r[Field::Category];
@@ -265,9 +282,7 @@ void VCardWriter::write(QByteArray& out, const ExportedBytes& r, QByteArrayView 
     appendUid(r.serialNumber);
     card += "\nEND:VCARD\n";
 
-    qsizetype start = 0;
-    for (qsizetype end = card.indexOf('\n'); end >= 0; start = end + 1, end = card.indexOf('\n', start))
-        line(out, QByteArrayView(card.constData() + start, end - start));
+    fold(out, card);
 }
 
 void VCardWriter::write(QByteArray& out, const ExportedRecord& record, const QByteArray& photo)

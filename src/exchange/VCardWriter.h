@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QUuid>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace exchange {
@@ -25,16 +27,16 @@ public:
     void write(QByteArray& out, const ExportedRecord& record, const QByteArray& photo = {});
 
 private:
-    // Appends one content line, folded.
-    static void line(QByteArray& out, QByteArrayView content);
+    // Appends the card's lines, parted by line feeds, each folded and ended with CRLF.
+    static void fold(QByteArray& out, std::string_view card);
     void appendUid(qint64 serialNumber);
 
     Version m_version;
     QByteArray m_namespace;
     QCryptographicHash m_hash{QCryptographicHash::Sha1};
     // Kept from card to card.
-    QByteArray m_card;
-    QByteArray m_text;
+    std::string m_card;
+    std::string m_text;
     std::vector<QByteArrayView> m_words;
 };
 
