@@ -1,5 +1,6 @@
 #include "exchange/VCardWriter.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -15,6 +16,8 @@ qsizetype spaceAt(QByteArrayView text, qsizetype at)
 {
     const auto byte = [&](qsizetype i) { return at + i < text.size() ? uchar(text[at + i]) : 0; };
     const uchar c = byte(0);
+    if (c > ' ' && c < 0x80)
+        return 0;
     if (c == ' ' || (c >= 0x09 && c <= 0x0D))
         return 1;
     switch (c) {
@@ -58,10 +61,15 @@ void wordsOf(QByteArrayView text, std::vector<QByteArrayView>& words)
 // runs between them go in whole.
 void appendEscaped(std::string& out, QByteArrayView text)
 {
+    static constexpr auto Escaped = [] {
+        std::array<bool, 256> escaped{};
+        escaped['\\'] = escaped[','] = escaped[';'] = escaped['\r'] = escaped['\n'] = true;
+        return escaped;
+    }();
     qsizetype run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c != '\\' && c != ',' && c != ';' && c != '\r' && c != '\n')
+        if (!Escaped[uchar(c)])
             continue;
         out.append(text.data() + run, std::size_t(i - run));
         if (c == '\r' || c == '\n') {
