@@ -151,6 +151,19 @@ QByteArray throughTexts(
     return out;
 }
 
+// The cards of an export of every record, as python3-vobject reads them.
+QJsonArray exportedCards(TestDatabase& db, ExportFormat format)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath("directory.vcf");
+    ExportOptions options;
+    options.format = format;
+    Connection connection;
+    connection.open(db.path());
+    exchange::exportRecords(connection, Selection{}, options, path);
+    return readExportBack("vcard", path).value("cards").toArray();
+}
+
 QString stored(const QVariantMap& record, const char* column)
 {
     QString text = record.value(column).toString();
@@ -246,14 +259,7 @@ void TestExportBytes::cardsSplitAndTrimAsQtDoes()
     TestDatabase db;
     db.create();
     fill(db);
-    QTemporaryDir out;
-    const QString path = out.filePath("directory.vcf");
-    ExportOptions options;
-    options.format = ExportFormat::VCard4;
-    Connection connection;
-    connection.open(db.path());
-    exchange::exportRecords(connection, Selection{}, options, path);
-    const QJsonArray cards = readExportBack("vcard", path).value("cards").toArray();
+    const QJsonArray cards = exportedCards(db, ExportFormat::VCard4);
     const std::vector<Awkward> records = awkwardRecords();
     QCOMPARE(cards.size(), qsizetype(records.size()) + 1);
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -295,15 +301,10 @@ void TestExportBytes::uidsStayAsReleased()
     const QList<qint64> serials{1, 9, 10, 99, 100, 12345, 999999, 1000000, 2147483647, 1099511627776};
     for (const qint64 serial : serials)
         db.addRecord(latin(serial, {}));
-    QTemporaryDir out;
-    const QString path = out.filePath("directory.vcf");
-    ExportOptions options;
-    options.format = ExportFormat::VCard3;
+    const QJsonArray cards = exportedCards(db, ExportFormat::VCard3);
+    QCOMPARE(cards.size(), serials.size());
     Connection connection;
     connection.open(db.path());
-    exchange::exportRecords(connection, Selection{}, options, path);
-    const QJsonArray cards = readExportBack("vcard", path).value("cards").toArray();
-    QCOMPARE(cards.size(), serials.size());
     const QUuid directory = directoryOf(connection);
     QVERIFY(!directory.isNull());
     for (qsizetype i = 0; i < serials.size(); ++i)
