@@ -41,7 +41,8 @@ char* writeField(char* to, QByteArrayView value)
     if (formula)
         *to++ = '\'';
     if (!quotes) {
-        std::memcpy(to, value.data(), std::size_t(value.size()));
+        if (!value.isEmpty())
+            std::memcpy(to, value.data(), std::size_t(value.size()));
         to += value.size();
     } else {
         for (const char c : value) {
