@@ -4,6 +4,7 @@
 #include "data/Query.h"
 #include "data/RecordError.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -148,4 +149,6 @@ private:
     bool m_readOnly = false;
     bool m_server = false;
     std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalize>> m_kept;
+    // The names of the statements kept prepared on a server, by text (ServerStatements).
+    std::unordered_map<QString, QByteArray> m_serverKept;
 };
