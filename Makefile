@@ -31,9 +31,10 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 # Every operator action against the bare SQLite floor at 10,000, 100,000 and 1,000,000 records
-# (README, "Speed"); the directories are made on the first run and kept in $(BUILD)/bench.
+# (README, "Speed"); the directories are made on the first run and kept in $(BUILD)/bench. Then
+# the same actions on a PostgreSQL server of its own at 100,000 records, against libpq.
 bench: build
-	cd $(BUILD)/bench && ./kalvora-bench
+	cd $(BUILD)/bench && ./kalvora-bench && ./kalvora-bench --server
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

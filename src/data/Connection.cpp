@@ -63,7 +63,7 @@ sqlite3* handleOf(const QSqlDatabase& db)
 pg_conn* serverHandleOf(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0)
         throw RecordError(SqlError::Misuse, QStringLiteral("the database is not a PostgreSQL connection"));
     return *static_cast<pg_conn* const*>(handle.constData());
 }

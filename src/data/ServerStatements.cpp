@@ -278,8 +278,8 @@ void logRun(const QByteArray& text, const std::vector<QByteArray>& values, const
     tell(std::move(logged));
 }
 
-Result execute(PGconn* connection, const QByteArray& name, const std::vector<QByteArray>& values,
-    const std::vector<int>& formats)
+Result execute(
+    PGconn* connection, const QByteArray& name, const std::vector<QByteArray>& values, const std::vector<int>& formats)
 {
     std::vector<const char*> pointers;
     std::vector<int> lengths;
@@ -287,8 +287,8 @@ Result execute(PGconn* connection, const QByteArray& name, const std::vector<QBy
         pointers.push_back(value.isNull() ? nullptr : value.constData());
         lengths.push_back(int(value.size()));
     }
-    return Result(PQexecPrepared(connection, name.constData(), int(values.size()), pointers.data(), lengths.data(),
-        formats.data(), 0));
+    return Result(PQexecPrepared(
+        connection, name.constData(), int(values.size()), pointers.data(), lengths.data(), formats.data(), 0));
 }
 
 bool failed(const PGresult* result)
@@ -314,8 +314,8 @@ ServerStatements::Log::~Log()
 
 bool ServerStatements::keepable(const QString& text, const QVariantList& binds)
 {
-    static const QRegularExpression rows(QStringLiteral("^\\s*(SELECT|WITH|INSERT|UPDATE|DELETE|VALUES)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rows(
+        QStringLiteral("^\\s*(SELECT|WITH|INSERT|UPDATE|DELETE|VALUES)\\b"), QRegularExpression::CaseInsensitiveOption);
     return !binds.isEmpty() || rows.match(text).hasMatch();
 }
 
@@ -368,8 +368,7 @@ QSqlQuery ServerStatements::run(
     Result result = execute(connection, it->second, values, formats);
     // A table changed by another desk since the statement was prepared: prepared again, when no
     // transaction was ended by the failure.
-    if (failed(result.get()) && result
-        && qstrcmp(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE), "0A000") == 0
+    if (failed(result.get()) && result && qstrcmp(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE), "0A000") == 0
         && PQtransactionStatus(connection) == PQTRANS_IDLE) {
         const QByteArray stale = it->second;
         kept.erase(it);
@@ -380,8 +379,9 @@ QSqlQuery ServerStatements::run(
     }
     if (logging())
         logRun(serverText, values, formats, result.get());
-    const QSqlError error
-        = failed(result.get()) ? errorOf(connection, result.get(), QStringLiteral("Unable to create query")) : QSqlError();
+    const QSqlError error = failed(result.get())
+        ? errorOf(connection, result.get(), QStringLiteral("Unable to create query"))
+        : QSqlError();
     return QSqlQuery(new KeptResult(driver, std::move(result), error));
 }
 

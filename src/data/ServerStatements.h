@@ -49,8 +49,8 @@ using Kept = std::unordered_map<QString, QByteArray>;
 // Runs text on connection through its kept statement, prepared first when there is none; the
 // rows come whole, as a query of driver. A failure is returned as the query's lastError() with
 // the query inactive.
-QSqlQuery run(pg_conn* connection, const QSqlDriver* driver, Kept& kept, const QString& text,
-    const QVariantList& binds);
+QSqlQuery run(
+    pg_conn* connection, const QSqlDriver* driver, Kept& kept, const QString& text, const QVariantList& binds);
 
 // Tells a statement that went past the kept ones (a transaction's own statements) to the log.
 void logUnkept(const QString& text);
