@@ -3,6 +3,7 @@
 #include "data/Migrations.h"
 #include "data/Query.h"
 #include "data/RecordError.h"
+#include "data/ServerStatements.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -149,6 +150,6 @@ private:
     bool m_readOnly = false;
     bool m_server = false;
     std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalize>> m_kept;
-    // The names of the statements kept prepared on a server, by text (ServerStatements).
-    std::unordered_map<QString, QByteArray> m_serverKept;
+    // The statements kept prepared on a server, by text.
+    ServerStatements::Kept m_serverKept;
 };

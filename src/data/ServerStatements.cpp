@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -16,6 +15,8 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -88,7 +89,9 @@ QByteArray doubleText(double value)
         return QByteArrayLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
-    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
+    // The shortest digits that read back as the same number, its sign kept (-0).
+    char digits[32];
+    return QByteArray(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
 }
 
 // A value as a parameter: bytes go in binary, everything else as the text the server parses.
@@ -350,13 +353,14 @@ QSqlQuery ServerStatements::run(
     for (const QVariant& value : binds)
         addParameter(value, values, formats);
 
-    const QByteArray serverText = numbered(text).toUtf8();
     auto prepare = [&]() -> std::optional<QSqlError> {
-        const QByteArray name = "kalvora_" + QByteArray::number(qulonglong(kept.size()) + 1);
-        const Result prepared(PQprepare(connection, name.constData(), serverText.constData(), 0, nullptr));
-        if (failed(prepared.get()))
-            return errorOf(connection, prepared.get(), QStringLiteral("Unable to prepare statement"));
-        kept.emplace(text, name);
+        // Numbered for the whole process, so that a name given again after a stale one is new.
+        static std::atomic<qulonglong> statements{0};
+        Prepared prepared{"kalvora_" + QByteArray::number(++statements), numbered(text).toUtf8()};
+        const Result done(PQprepare(connection, prepared.name.constData(), prepared.text.constData(), 0, nullptr));
+        if (failed(done.get()))
+            return errorOf(connection, done.get(), QStringLiteral("Unable to prepare statement"));
+        kept.emplace(text, std::move(prepared));
         return std::nullopt;
     };
     auto it = kept.find(text);
@@ -365,20 +369,21 @@ QSqlQuery ServerStatements::run(
             return QSqlQuery(new KeptResult(driver, nullptr, *error));
         it = kept.find(text);
     }
-    Result result = execute(connection, it->second, values, formats);
+    Result result = execute(connection, it->second.name, values, formats);
     // A table changed by another desk since the statement was prepared: prepared again, when no
     // transaction was ended by the failure.
     if (failed(result.get()) && result && qstrcmp(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE), "0A000") == 0
         && PQtransactionStatus(connection) == PQTRANS_IDLE) {
-        const QByteArray stale = it->second;
+        const QByteArray stale = it->second.name;
         kept.erase(it);
         PQclear(PQexec(connection, ("DEALLOCATE " + stale).constData()));
         if (const std::optional<QSqlError> error = prepare())
             return QSqlQuery(new KeptResult(driver, nullptr, *error));
-        result = execute(connection, kept.at(text), values, formats);
+        it = kept.find(text);
+        result = execute(connection, it->second.name, values, formats);
     }
     if (logging())
-        logRun(serverText, values, formats, result.get());
+        logRun(it->second.text, values, formats, result.get());
     const QSqlError error = failed(result.get())
         ? errorOf(connection, result.get(), QStringLiteral("Unable to create query"))
         : QSqlError();

@@ -43,8 +43,13 @@ bool keepable(const QString& text, const QVariantList& binds);
 // The text with each ? outside quotes made $1, $2, ... as PostgreSQL numbers its parameters.
 QString numbered(const QString& text);
 
-// The names of one connection's kept statements by text.
-using Kept = std::unordered_map<QString, QByteArray>;
+// One kept statement: its name on the server and its text as the server got it.
+struct Prepared {
+    QByteArray name;
+    QByteArray text;
+};
+// One connection's kept statements by their text.
+using Kept = std::unordered_map<QString, Prepared>;
 
 // Runs text on connection through its kept statement, prepared first when there is none; the
 // rows come whole, as a query of driver. A failure is returned as the query's lastError() with
