@@ -7,6 +7,9 @@
 #include "data/ServerStatements.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <set>
@@ -52,7 +55,9 @@ std::string addedRows(World& w, const std::string& table)
     return rows;
 }
 
-Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, const std::string& table)
+// picture: a file the action reads, which the floor reads too.
+Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, const std::string& table,
+    const std::string& picture)
 {
     Action a;
     try {
@@ -65,7 +70,9 @@ Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, 
     if (a.prepare)
         server.prepare = [prepare = a.prepare](int) { prepare(Sample); };
     server.ours = [ours = a.ours](int) { ours(Sample); };
-    server.floor = [replay, draw = kind == Kind::Draws ? a.floor : nullptr](int) {
+    server.floor = [replay, draw = kind == Kind::Draws ? a.floor : nullptr, picture](int) {
+        if (!picture.empty())
+            benchmark::DoNotOptimize(pictureBytes(picture).size());
         for (ServerFloor::Statement* statement : *replay)
             statement->run();
         if (draw)
@@ -148,17 +155,20 @@ std::vector<NamedAction> serverActions(const QString& base)
             continue;
         Kind kind = Kind::Reads;
         std::string table;
+        std::string picture;
         if (records.count(name)) {
             kind = Kind::Writes;
             table = "MstReco";
         } else if (name.rfind("Photo:", 0) == 0) {
             kind = Kind::Writes;
             table = "MstPic";
+            picture = QFile::encodeName(largestPicture(base)).toStdString();
         } else if (name.rfind("Labels:", 0) == 0) {
             kind = Kind::Draws;
         }
         server.push_back({named.name,
-            [make = named.make, kind, table](World& w) { return onServer(w, make, kind, table); }, named.repetitions});
+            [make = named.make, kind, table, picture](World& w) { return onServer(w, make, kind, table, picture); },
+            named.repetitions});
     }
     return server;
 }
