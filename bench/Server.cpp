@@ -40,6 +40,8 @@ void stopServer()
 void stopAndEnd(int signal)
 {
     stopServer();
+    // The state folder, empty once the server is stopped.
+    rmdir(g_state.c_str());
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }

@@ -429,15 +429,18 @@ void printServerTable(const TableReporter& report, const Options& options, const
         const double ratio = row.ours / row.floor;
         std::printf("| %s | %s | %s | %s | %.2f× |\n", row.action.c_str(), countText(row.records).c_str(),
             timeText(row.ours).c_str(), timeText(row.floor).c_str(), ratio);
-        if (ratio > 1.5)
-            over.push_back(
-                row.action + " at " + countText(row.records) + " " + std::to_string(ratio).substr(0, 4) + "×");
+        if (ratio > 1.5) {
+            char text[160];
+            std::snprintf(
+                text, sizeof text, "%s at %s %.2f×", row.action.c_str(), countText(row.records).c_str(), ratio);
+            over.push_back(text);
+        }
     }
     std::printf(
         "\nTargets:\n- at most 1.5× the floor: %s\n", over.empty() ? "met by every action measured" : "missed by");
     for (const std::string& text : over)
         std::printf("  - %s\n", text.c_str());
-    std::printf("- not on the server yet: %s\n", notYet.empty() ? "none" : "");
+    std::printf("- not on the server yet:%s\n", notYet.empty() ? " none" : "");
     for (const std::string& text : notYet)
         std::printf("  - %s\n", text.c_str());
 }
