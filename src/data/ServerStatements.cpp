@@ -370,20 +370,22 @@ QSqlQuery ServerStatements::run(
         it = kept.find(text);
     }
     Result result = execute(connection, it->second.name, values, formats);
-    // A table changed by another desk since the statement was prepared: prepared again, when no
-    // transaction was ended by the failure.
-    if (failed(result.get()) && result && qstrcmp(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE), "0A000") == 0
-        && PQtransactionStatus(connection) == PQTRANS_IDLE) {
+    // A table changed by another desk since the statement was prepared: the statement is
+    // prepared again, and run again unless the failure ended a transaction, whose owner rolls it
+    // back; the next run then prepares it anew.
+    const QByteArray serverText = it->second.text;
+    if (failed(result.get()) && result && qstrcmp(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE), "0A000") == 0) {
         const QByteArray stale = it->second.name;
         kept.erase(it);
-        PQclear(PQexec(connection, ("DEALLOCATE " + stale).constData()));
-        if (const std::optional<QSqlError> error = prepare())
-            return QSqlQuery(new KeptResult(driver, nullptr, *error));
-        it = kept.find(text);
-        result = execute(connection, it->second.name, values, formats);
+        if (PQtransactionStatus(connection) == PQTRANS_IDLE) {
+            PQclear(PQexec(connection, ("DEALLOCATE " + stale).constData()));
+            if (const std::optional<QSqlError> error = prepare())
+                return QSqlQuery(new KeptResult(driver, nullptr, *error));
+            result = execute(connection, kept.at(text).name, values, formats);
+        }
     }
     if (logging())
-        logRun(it->second.text, values, formats, result.get());
+        logRun(serverText, values, formats, result.get());
     const QSqlError error = failed(result.get())
         ? errorOf(connection, result.get(), QStringLiteral("Unable to create query"))
         : QSqlError();

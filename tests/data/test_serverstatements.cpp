@@ -171,6 +171,14 @@ void TestServerStatements::tableChangedElsewherePreparedAgain()
     QCOMPARE(again.record().count(), 4);
     QCOMPARE(again.record().fieldName(3), QStringLiteral("taken"));
     PostgresServer::run(m_address, {QStringLiteral("ALTER TABLE MstPic DROP COLUMN Taken")});
+    // Inside a transaction the failure ends it; once it is rolled back the statement runs anew,
+    // in the next transaction too.
+    {
+        const Connection::Transaction saving(m_connection);
+        QVERIFY_THROWS_EXCEPTION(RecordError, m_connection.run(text, {1}));
+    }
+    const Connection::Transaction savingAgain(m_connection);
+    QCOMPARE(m_connection.run(text, {1}).record().count(), 3);
 }
 
 // The record layer tells a kept statement's failures by their SQLSTATE, as it told the driver's.
