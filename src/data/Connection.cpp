@@ -206,40 +206,73 @@ void Connection::openServer(const QString& address)
     prepareServer();
 }
 
-// Makes the tables in an empty database; refuses one that holds another program's tables or
-// tables of a newer version.
-void Connection::prepareServer()
+int Connection::serverVersion()
+{
+    QSqlQuery version = run(QStringLiteral("SELECT max(Version) FROM KalvoraSchema"));
+    return version.next() ? version.value(0).toInt() : 0;
+}
+
+// Runs job in a transaction that holds the schema's lock, so that of several desks opening an
+// older or empty database at once only one changes its tables; rolled back when job throws.
+template <typename Job> auto Connection::onServerTransaction(Job job)
 {
     run(QStringLiteral("BEGIN"));
     try {
         run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {SchemaLock});
-        QSqlQuery tables = run(QStringLiteral(
-            "SELECT lower(table_name) FROM information_schema.tables WHERE table_schema = current_schema()"));
-        QStringList names;
-        while (tables.next())
-            names.append(tables.value(0).toString());
-        if (names.isEmpty()) {
-            for (const QString& statement : ServerSchema::creation())
-                write(statement);
-        } else if (!names.contains(ServerSchema::versionTable())) {
-            throw RecordError(SqlError::OtherTables,
-                QStringLiteral("the database %1 holds tables that Kalvora did not make (%2); Kalvora keeps a "
-                               "directory in an empty database of its own")
-                    .arg(m_db.databaseName(), names.mid(0, 5).join(QStringLiteral(", "))));
-        } else {
-            QSqlQuery version = run(QStringLiteral("SELECT max(Version) FROM KalvoraSchema"));
-            const int found = version.next() ? version.value(0).toInt() : 0;
-            if (found > ServerSchema::latest())
-                throw newerVersion(
-                    QStringLiteral("the database was made"), QStringLiteral("version"), found, ServerSchema::latest());
-        }
+        auto result = job();
         write(QStringLiteral("COMMIT"));
+        return result;
     } catch (const RecordError&) {
         try {
             run(QStringLiteral("ROLLBACK"));
         } catch (const RecordError&) {
             // A connection that is gone has no transaction left.
         }
+        throw;
+    }
+}
+
+// Makes the tables in an empty database and brings an older one to the newest version, each step
+// in a transaction of its own; refuses one that holds another program's tables or tables of a
+// newer version.
+void Connection::prepareServer()
+{
+    try {
+        int version = onServerTransaction([this] {
+            QSqlQuery tables = run(QStringLiteral(
+                "SELECT lower(table_name) FROM information_schema.tables WHERE table_schema = current_schema()"));
+            QStringList names;
+            while (tables.next())
+                names.append(tables.value(0).toString());
+            if (names.isEmpty()) {
+                for (const QString& statement : ServerSchema::creation())
+                    write(statement);
+            } else if (!names.contains(ServerSchema::versionTable())) {
+                throw RecordError(SqlError::OtherTables,
+                    QStringLiteral("the database %1 holds tables that Kalvora did not make (%2); Kalvora keeps a "
+                                   "directory in an empty database of its own")
+                        .arg(m_db.databaseName(), names.mid(0, 5).join(QStringLiteral(", "))));
+            }
+            const int found = serverVersion();
+            if (found > ServerSchema::latest())
+                throw newerVersion(
+                    QStringLiteral("the database was made"), QStringLiteral("version"), found, ServerSchema::latest());
+            return found;
+        });
+        for (const ServerSchema::Step& step : ServerSchema::steps()) {
+            if (step.version <= version)
+                continue;
+            // Another desk may have taken the step while this one waited for the lock.
+            version = onServerTransaction([this, &step] {
+                if (serverVersion() >= step.version)
+                    return serverVersion();
+                for (const QString& statement : step.statements)
+                    write(statement);
+                write(QStringLiteral("UPDATE KalvoraSchema SET Version = ?"), {step.version});
+                return step.version;
+            });
+        }
+    } catch (const RecordError&) {
         close();
         throw;
     }
@@ -487,6 +520,10 @@ sqlite3_stmt* Connection::runKept(const QString& text, const QVariantList& binds
 
 void Connection::writeKept(const Query& query)
 {
+    if (m_server) {
+        write(query.textOn(true), query.binds);
+        return;
+    }
     try {
         sqlite3_stmt* statement = runKept(query.text, query.binds);
         int code = SQLITE_ROW;

@@ -134,6 +134,8 @@ public:
 private:
     void openServer(const QString& address);
     void prepareServer();
+    int serverVersion();
+    template <typename Job> auto onServerTransaction(Job job);
     void createFile(const QString& path);
     void refuseTruncated(const QString& path);
     void requireOneSqlite();

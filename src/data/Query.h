@@ -19,6 +19,9 @@ struct Query {
     // A query that only helps the operator along while typing: with the file held by another
     // program it waits a moment, not the connection's full time, and then gives no rows.
     bool skipWhenBusy = false;
+    // The same query in PostgreSQL's words where they differ from SQLite's, with the same binds;
+    // the record layer runs it on a server.
+    QString serverText = {};
 
     static Query select(QString text, QVariantList binds = {})
     {
@@ -35,6 +38,13 @@ struct Query {
         skipWhenBusy = true;
         return std::move(*this);
     }
+
+    Query onServer(QString text) &&
+    {
+        serverText = std::move(text);
+        return std::move(*this);
+    }
+    const QString& textOn(bool server) const { return server && !serverText.isEmpty() ? serverText : text; }
 
     bool isEmpty() const { return kind == Kind::Select && text.isEmpty(); }
 };

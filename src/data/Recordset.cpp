@@ -21,11 +21,11 @@
 
 namespace {
 
-QString selectText(const Query& query)
+QString selectText(const Query& query, bool server = false)
 {
     switch (query.kind) {
     case Query::Kind::Select:
-        return query.text;
+        return query.textOn(server);
     case Query::Kind::TableRows:
         return QStringLiteral("SELECT rowid, * FROM %1 WHERE %2").arg(Sql::identifier(query.table), query.text);
     case Query::Kind::TableAppend:
@@ -204,7 +204,7 @@ Recordset Recordset::readServer(Connection& connection, const Query& query)
         set.m_table = query.table.toLower();
         read.table = set.m_table;
     }
-    QSqlQuery rows = connection.run(selectText(read), read.binds);
+    QSqlQuery rows = connection.run(selectText(read, true), read.binds);
     const QSqlRecord record = rows.record();
     for (int i = 0; i < record.count(); ++i)
         set.m_names.append(record.fieldName(i));

@@ -23,6 +23,9 @@ const QString RecordColumns = QStringLiteral(" Id BIGINT PRIMARY KEY,"
                                              " email TEXT DEFAULT '',"
                                              " webside TEXT DEFAULT ''");
 
+// A change to any text the key or the record's script is made of waits for a new key.
+const QString LooksUpdateEvent = QStringLiteral("UPDATE OF Id, Init, Nm, Addres, City, State, Dist");
+
 // A trigger of MstReco that keeps MstRecoLooks, as the file's triggers keep it: body runs for each row.
 QStringList looksTrigger(const QString& name, const QString& event, const QString& body)
 {
@@ -33,11 +36,58 @@ QStringList looksTrigger(const QString& name, const QString& event, const QStrin
     };
 }
 
+// The file compares the texts that the windows store with a trailing space (COLLATE RTRIM) with
+// trailing spaces ignored, and every text byte by byte. PostgreSQL's character type with no length
+// keeps the text as stored and ignores trailing spaces in =, <, ORDER BY, DISTINCT and GROUP BY, as
+// RTRIM does; LIKE sees the stored text, as SQLite's LIKE does. "C" orders by bytes.
+// A cast to text and || drop the trailing spaces: queries that need them keep the column's type.
+QStringList textsAsOnTheFile()
+{
+    const QList<std::pair<QString, QStringList>> ignoringSpaces = {
+        {QStringLiteral("MstReco"),
+            {QStringLiteral("Init"), QStringLiteral("Nm"), QStringLiteral("Addres"), QStringLiteral("City"),
+                QStringLiteral("State"), QStringLiteral("Dist"), QStringLiteral("email"), QStringLiteral("webside")}},
+        {QStringLiteral("MstRecoTrash"),
+            {QStringLiteral("Init"), QStringLiteral("Nm"), QStringLiteral("Addres"), QStringLiteral("City"),
+                QStringLiteral("State"), QStringLiteral("Dist"), QStringLiteral("email"), QStringLiteral("webside")}},
+        {QStringLiteral("MstInit"), {QStringLiteral("InitDesc"), QStringLiteral("InitDescH")}},
+        {QStringLiteral("CateDonetion"), {QStringLiteral("Descri"), QStringLiteral("Descri2")}},
+    };
+    const QList<std::pair<QString, QString>> byBytes = {{QStringLiteral("MstRecoTrash"), QStringLiteral("Deleted")},
+        {QStringLiteral("MstRecoLooks"), QStringLiteral("NameCity")},
+        {QStringLiteral("MstDirectory"), QStringLiteral("Uid")}};
+    // A column named by a trigger keeps its type: the trigger goes while the types change.
+    // text_pattern_ops takes no other type; under "C" a plain index serves LIKE on a beginning.
+    QStringList statements = {QStringLiteral("DROP TRIGGER MstRecoLooks_Update ON MstReco"),
+        QStringLiteral("DROP INDEX MstReco_CityPrefix"), QStringLiteral("DROP INDEX MstReco_StatePrefix")};
+    for (const auto& [table, columns] : ignoringSpaces) {
+        QStringList changes;
+        for (const QString& column : columns)
+            changes.append(QStringLiteral("ALTER COLUMN %1 TYPE bpchar COLLATE \"C\"").arg(column));
+        statements.append(QStringLiteral("ALTER TABLE %1 %2").arg(table, changes.join(QStringLiteral(", "))));
+    }
+    for (const auto& [table, column] : byBytes)
+        statements.append(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE text COLLATE \"C\"").arg(table, column));
+    statements.append(looksTrigger(QStringLiteral("MstRecoLooks_Update"), LooksUpdateEvent, {}).constLast());
+    statements.append(QStringLiteral("CREATE INDEX MstReco_CityPrefix ON MstReco (City)"));
+    statements.append(QStringLiteral("CREATE INDEX MstReco_StatePrefix ON MstReco (State)"));
+    return statements;
+}
+
 } // namespace
+
+const std::vector<ServerSchema::Step>& ServerSchema::steps()
+{
+    // Append new steps at the end, each with the next version; a released step never changes.
+    static const std::vector<Step> all = {
+        {2, QStringLiteral("texts compared as on the file"), textsAsOnTheFile()},
+    };
+    return all;
+}
 
 int ServerSchema::latest()
 {
-    return 1;
+    return steps().empty() ? 1 : steps().back().version;
 }
 
 QString ServerSchema::versionTable()
@@ -84,14 +134,12 @@ QStringList ServerSchema::creation()
     };
     statements += looksTrigger(QStringLiteral("MstRecoLooks_Insert"), QStringLiteral("INSERT"),
         QStringLiteral("INSERT INTO MstRecoLooks (Id, NameCity) VALUES (NEW.Id, NULL);"));
-    // A change to any text the key or the record's script is made of waits for a new key.
-    statements += looksTrigger(QStringLiteral("MstRecoLooks_Update"),
-        QStringLiteral("UPDATE OF Id, Init, Nm, Addres, City, State, Dist"),
+    statements += looksTrigger(QStringLiteral("MstRecoLooks_Update"), LooksUpdateEvent,
         QStringLiteral("DELETE FROM MstRecoLooks WHERE Id = OLD.Id;"
                        " INSERT INTO MstRecoLooks (Id, NameCity) VALUES (NEW.Id, NULL);"));
     statements += looksTrigger(QStringLiteral("MstRecoLooks_Delete"), QStringLiteral("DELETE"),
         QStringLiteral("DELETE FROM MstRecoLooks WHERE Id = OLD.Id;"));
     statements += QStringLiteral("CREATE TABLE KalvoraSchema (Version INTEGER NOT NULL)");
-    statements += QStringLiteral("INSERT INTO KalvoraSchema (Version) VALUES (%1)").arg(latest());
+    statements += QStringLiteral("INSERT INTO KalvoraSchema (Version) VALUES (1)");
     return statements;
 }

@@ -24,21 +24,28 @@
 namespace {
 
 // Every table's columns as "table.column type", in lower case, by the file's declared types:
-// SQLite's INTEGER is 64 bits and its REAL a double, which bigint and double precision hold.
+// SQLite's INTEGER is 64 bits and its REAL a double, which bigint and double precision hold; a
+// text compared with its trailing spaces ignored (COLLATE RTRIM) is PostgreSQL's character.
 QStringList sqliteColumns(TestDatabase& db)
 {
     QStringList columns;
-    const auto rows = db.rows(
-        QStringLiteral("SELECT lower(m.name) AS t, lower(p.name) AS c, upper(p.type) AS type FROM sqlite_master AS m,"
-                       " pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY 1, 2"));
+    const auto rows = db.rows(QStringLiteral(
+        "SELECT lower(m.name) AS t, lower(p.name) AS c, upper(p.type) AS type, m.sql AS made FROM sqlite_master AS m,"
+        " pragma_table_info(m.name) AS p WHERE m.type = 'table' ORDER BY 1, 2"));
     const QHash<QString, QString> serverType = {{QStringLiteral("INTEGER"), QStringLiteral("bigint")},
         {QStringLiteral("REAL"), QStringLiteral("double precision")}, {QStringLiteral("TEXT"), QStringLiteral("text")},
         {QStringLiteral("BLOB"), QStringLiteral("bytea")}};
-    for (const QVariantMap& row : rows)
-        columns.append(
-            QStringLiteral("%1.%2 %3")
-                .arg(row[QStringLiteral("t")].toString(), row[QStringLiteral("c")].toString(),
-                    serverType.value(row[QStringLiteral("type")].toString(), row[QStringLiteral("type")].toString())));
+    for (const QVariantMap& row : rows) {
+        const QString column = row[QStringLiteral("c")].toString();
+        const QString type = row[QStringLiteral("type")].toString();
+        const QRegularExpression ignoringSpaces(
+            QStringLiteral("\\b%1 TEXT COLLATE RTRIM\\b").arg(column), QRegularExpression::CaseInsensitiveOption);
+        columns.append(QStringLiteral("%1.%2 %3")
+                           .arg(row[QStringLiteral("t")].toString(), column,
+                               ignoringSpaces.match(row[QStringLiteral("made")].toString()).hasMatch()
+                                   ? QStringLiteral("character")
+                                   : serverType.value(type, type)));
+    }
     return columns;
 }
 
@@ -70,6 +77,7 @@ private Q_SLOTS:
     void addressesRefused();
     void emptyDatabaseGetsTheFilesTables();
     void secondOpenKeepsTheRecords();
+    void olderDatabaseUpgraded();
     void otherTablesRefusedUntouched();
     void newerVersionRefused();
     void saveWaitsTenSecondsThenBusy();
@@ -135,6 +143,25 @@ void TestPostgres::emptyDatabaseGetsTheFilesTables()
     PostgresServer::run(address, {QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (9223372036854775807, 'A')")});
     QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Id FROM MstRecoLooks WHERE NameCity IS NULL")),
         QStringList{QStringLiteral("9223372036854775807")});
+}
+
+// A database of the first version gets every later step at open, its records kept, and then
+// compares texts as the file does.
+void TestPostgres::olderDatabaseUpgraded()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("older"));
+    PostgresServer::run(address, ServerSchema::creation());
+    PostgresServer::run(address, {QStringLiteral("INSERT INTO MstReco (Id, Nm, City) VALUES (7, 'RAM ', 'AGRA ')")});
+    {
+        Connection connection;
+        connection.open(address);
+    }
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Version FROM KalvoraSchema")),
+        QStringList{QString::number(ServerSchema::latest())});
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Nm || '|' FROM MstReco WHERE City = 'AGRA'")),
+        QStringList{QStringLiteral("RAM|")});
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT octet_length(Nm) FROM MstReco")),
+        QStringList{QStringLiteral("4")});
 }
 
 void TestPostgres::secondOpenKeepsTheRecords()

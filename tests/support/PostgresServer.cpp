@@ -58,7 +58,8 @@ QString PostgresServer::freshDatabase(const QString& name)
 {
     const QString server = serverAddress();
     run(server,
-        {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name),
+        {QStringLiteral("SET client_min_messages = warning"),
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name),
             QStringLiteral("CREATE DATABASE %1").arg(name)});
     return withDatabase(server, name);
 }

@@ -2,8 +2,16 @@
 
 #include "data/Connection.h"
 #include "data/DatabaseLocation.h"
+#include "data/Schema.h"
 #include "data/SqlText.h"
 #include "module1/Module1.h"
+#include "support/PostgresServer.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QUrl>
 
 #include <QDir>
 #include <QSqlError>
@@ -11,12 +19,54 @@
 #include <QSqlRecord>
 #include <QTest>
 
+namespace {
+
+// On the server unquoted names come back in lower case: each is given back as the schema or the
+// query spells it, so that a test reads row["Nm"] on both engines.
+QString spelled(const QString& name, const QString& sql)
+{
+    static const QHash<QString, QString> schemaNames = [] {
+        QHash<QString, QString> names;
+        static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+        for (const QString& statement : Schema::creation()) {
+            for (auto it = word.globalMatch(statement); it.hasNext();) {
+                const QString found = it.next().captured();
+                names.insert(found.toLower(), found);
+            }
+        }
+        return names;
+    }();
+    const QRegularExpression inQuery(
+        QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(name)), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = inQuery.match(sql);
+    if (match.hasMatch())
+        return match.captured();
+    return schemaNames.value(name, name);
+}
+
+} // namespace
+
+bool TestDatabase::onServer()
+{
+    return qEnvironmentVariable("KALVORA_TEST_ENGINE") == QLatin1String("postgres");
+}
+
 TestDatabase::TestDatabase()
     : m_connection(QStringLiteral("test-reader-%1").arg(quintptr(this)))
     , m_previousXdg(qgetenv("XDG_DATA_HOME"))
+    , m_previousConfig(qgetenv("XDG_CONFIG_HOME"))
 {
     Module1::CloseDatabase();
     qputenv("XDG_DATA_HOME", m_dir.path().toLocal8Bit());
+    if (!onServer())
+        return;
+    static QAtomicInt made;
+    m_address = PostgresServer::freshDatabase(
+        QStringLiteral("kalvora_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(made.fetchAndAddRelaxed(1)));
+    const QString config = m_dir.path() + QStringLiteral("/config");
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    QSettings settings(config + QStringLiteral("/kalvora/kalvora.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("database"), m_address);
 }
 
 TestDatabase::~TestDatabase()
@@ -27,10 +77,14 @@ TestDatabase::~TestDatabase()
         QSqlDatabase::removeDatabase(m_connection);
     }
     qputenv("XDG_DATA_HOME", m_previousXdg);
+    if (onServer())
+        qputenv("XDG_CONFIG_HOME", m_previousConfig);
 }
 
 QString TestDatabase::path() const
 {
+    if (onServer())
+        return m_address;
     return m_dir.path() + QStringLiteral("/kalvora/Kalvora.db");
 }
 
@@ -45,8 +99,18 @@ QSqlDatabase TestDatabase::reader()
 {
     if (QSqlDatabase::contains(m_connection))
         return QSqlDatabase::database(m_connection);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(path());
+    QSqlDatabase db;
+    if (onServer()) {
+        const QUrl url(m_address);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connection);
+        db.setHostName(url.host());
+        db.setPort(url.port());
+        db.setUserName(url.userName());
+        db.setDatabaseName(url.path().mid(1));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(path());
+    }
     if (!db.open())
         qFatal("cannot open the test database: %s", qPrintable(db.lastError().text()));
     return db;
@@ -78,7 +142,7 @@ QList<QVariantMap> TestDatabase::rows(const QString& sql, const QVariantList& bi
             QVariantMap row;
             const QSqlRecord record = q.record();
             for (int i = 0; i < record.count(); ++i)
-                row.insert(record.fieldName(i), q.value(i));
+                row.insert(onServer() ? spelled(record.fieldName(i), sql) : record.fieldName(i), q.value(i));
             result.append(row);
         }
     }
