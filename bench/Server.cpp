@@ -1,5 +1,9 @@
 #include "Server.h"
 
+#include "data/Connection.h"
+#include "data/LookAlikes.h"
+#include "hindi/LookAlike.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -288,13 +292,20 @@ void copyTable(sqlite3* file, ServerFloor& server, const std::string& table)
 
 void fillFromDirectory(const QString& address, const QString& path)
 {
+    {
+        // The look-alike keys as the program makes them when its windows first open the file: the
+        // server then gets them with the records instead of making them one by one at its start.
+        Connection connection;
+        connection.open(path);
+        LookAlikes::completeKeys(connection, &hindi::lookAlikeKey);
+    }
     sqlite3* file = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &file, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         throw std::runtime_error("cannot open " + path.toStdString());
     ServerFloor server(address);
     server.exec("BEGIN");
-    // The look-alike keys come from the file, where the program made them: the trigger that
-    // leaves each new record's key to be made stays off meanwhile.
+    // The look-alike keys come from the file: the trigger that leaves each new record's key to be
+    // made stays off meanwhile.
     server.exec("ALTER TABLE MstReco DISABLE TRIGGER USER");
     server.exec("DELETE FROM CateDonetion");
     for (const char* table : {"MstReco", "MstPic", "CateDonetion", "MstRecoLooks"})
