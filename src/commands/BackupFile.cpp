@@ -32,7 +32,7 @@ int BackupFile::execute(const QCommandLineParser& parser, Streams& streams) cons
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
         return fail(streams, QStringLiteral("name the backup file: kalvora backup FILE"));
-    const QString source = DatabaseLocation::databasePath();
+    const QString source = DatabaseLocation::database();
     if (QFileInfo(files.first()).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         return fail(streams, QStringLiteral("the backup cannot take the place of the directory file itself"));
     if (QFileInfo::exists(files.first()) && !parser.isSet(Overwrite))
@@ -70,7 +70,7 @@ int RestoreFile::execute(const QCommandLineParser& parser, Streams& streams) con
     }
     try {
         DatabaseLocation::ensureFolder();
-        const QString kept = Backup::restore(files.first(), DatabaseLocation::databasePath());
+        const QString kept = Backup::restore(files.first(), DatabaseLocation::database());
         print(streams.out, QStringLiteral("%1 was restored.\n").arg(files.first()));
         if (!kept.isEmpty())
             print(streams.out, QStringLiteral("The file it replaced was kept as %1\n").arg(kept));

@@ -120,6 +120,8 @@ void Connection::close()
     // The kept statements go before the connection they belong to.
     m_kept.clear();
     m_server = false;
+    m_lost = false;
+    m_transactions = 0;
     m_readOnly = false;
     if (!m_db.isValid())
         return;
@@ -446,17 +448,39 @@ void Connection::createFile(const QString& path)
             QStringLiteral("unable to create database file %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
 }
 
+RecordError Connection::serverFailure(const QSqlError& error)
+{
+    RecordError failure = SqlError::fromServer(error);
+    if (failure.number() == SqlError::ServerUnreachable)
+        m_lost = true;
+    return failure;
+}
+
+void Connection::reconnect()
+{
+    m_db.close();
+    if (!m_db.open())
+        throw SqlError::fromServer(m_db.lastError());
+    m_lost = false;
+}
+
 QSqlQuery Connection::run(const QString& text, const QVariantList& binds)
 {
     if (!m_db.isOpen())
         throw RecordError(SqlError::Misuse, QStringLiteral("the database is not open"));
+    if (m_lost) {
+        if (m_transactions > 0)
+            throw RecordError(SqlError::ServerUnreachable,
+                QStringLiteral("the connection to the database server was lost during this change"));
+        reconnect();
+    }
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (m_server) {
         // PostgreSQL prepares queries only: a statement without values runs as it is.
         const bool done = binds.isEmpty() ? query.exec(text) : query.prepare(text);
         if (!done)
-            throw SqlError::fromServer(query.lastError());
+            throw serverFailure(query.lastError());
         if (binds.isEmpty())
             return query;
     } else if (!query.prepare(text)) {
@@ -465,7 +489,7 @@ QSqlQuery Connection::run(const QString& text, const QVariantList& binds)
     for (const QVariant& value : binds)
         query.addBindValue(value);
     if (!query.exec())
-        throw m_server ? SqlError::fromServer(query.lastError()) : SqlError::fromQt(query.lastError());
+        throw m_server ? serverFailure(query.lastError()) : SqlError::fromQt(query.lastError());
     return query;
 }
 
@@ -597,9 +621,11 @@ Connection::Transaction::Transaction(Connection& connection)
 {
     if (!m_connection.onServer()) {
         m_connection.write(QStringLiteral("BEGIN IMMEDIATE"));
+        ++m_connection.m_transactions;
         return;
     }
     m_connection.write(QStringLiteral("BEGIN"));
+    ++m_connection.m_transactions;
     try {
         m_connection.write(QStringLiteral("SET LOCAL lock_timeout = '10s'"));
         // EXCLUSIVE lets readers on and keeps every other writer of the records out, also one
@@ -611,6 +637,7 @@ Connection::Transaction::Transaction(Connection& connection)
         } catch (const RecordError&) {
             // A connection that is gone has no transaction left.
         }
+        --m_connection.m_transactions;
         throw;
     }
 }
@@ -622,8 +649,34 @@ Connection::Transaction::~Transaction()
     try {
         m_connection.run(QStringLiteral("ROLLBACK"));
     } catch (const RecordError&) {
-        // SQLite has already rolled back after the failure that brought us here.
+        // SQLite has already rolled back after the failure that brought us here; a server's
+        // connection that is gone has no transaction left.
     }
+    --m_connection.m_transactions;
+}
+
+Connection::Snapshot::Snapshot(Connection& connection)
+    : m_connection(connection)
+    , m_own(!connection.inTransaction())
+{
+    if (!m_own)
+        return;
+    // SQLite's reader holds the file's shared lock from its first read to the end.
+    m_connection.run(m_connection.onServer() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                             : QStringLiteral("BEGIN"));
+    ++m_connection.m_transactions;
+}
+
+Connection::Snapshot::~Snapshot()
+{
+    if (!m_own)
+        return;
+    try {
+        m_connection.run(QStringLiteral("ROLLBACK"));
+    } catch (const RecordError&) {
+        // A connection that is gone has no transaction left.
+    }
+    --m_connection.m_transactions;
 }
 
 void Connection::Transaction::commit()
@@ -634,4 +687,5 @@ void Connection::Transaction::commit()
         m_connection.write(QStringLiteral("SELECT 1"));
     m_connection.write(QStringLiteral("COMMIT"));
     m_open = false;
+    --m_connection.m_transactions;
 }
