@@ -451,6 +451,14 @@ void Connection::createFile(const QString& path)
 RecordError Connection::serverFailure(const QSqlError& error)
 {
     RecordError failure = SqlError::fromServer(error);
+    // libpq gives every failure the server reports an SQLSTATE; one without may be the driver's
+    // own, or a connection that is gone, which a second statement tells apart.
+    if (failure.number() == SqlError::ServerFailure && error.nativeErrorCode().isEmpty()) {
+        QSqlQuery probe(m_db);
+        if (!m_db.isOpen()
+            || (!probe.exec(QStringLiteral("SELECT 1")) && probe.lastError().nativeErrorCode().isEmpty()))
+            failure = RecordError(SqlError::ServerUnreachable, failure.description());
+    }
     if (failure.number() == SqlError::ServerUnreachable)
         m_lost = true;
     return failure;
@@ -466,14 +474,17 @@ void Connection::reconnect()
 
 QSqlQuery Connection::run(const QString& text, const QVariantList& binds)
 {
-    if (!m_db.isOpen())
-        throw RecordError(SqlError::Misuse, QStringLiteral("the database is not open"));
+    // Qt's driver closes a server's connection that it finds gone.
+    if (m_server && !m_db.isOpen())
+        m_lost = true;
     if (m_lost) {
         if (m_transactions > 0)
             throw RecordError(SqlError::ServerUnreachable,
                 QStringLiteral("the connection to the database server was lost during this change"));
         reconnect();
     }
+    if (!m_db.isOpen())
+        throw RecordError(SqlError::Misuse, QStringLiteral("the database is not open"));
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (m_server) {
