@@ -10,12 +10,15 @@ namespace {
 bool serverFailure(qint64 number)
 {
     return number == SqlError::ServerBusy || number == SqlError::ServerUnreachable
-        || number == SqlError::PasswordInAddress || number == SqlError::OtherTables || number == SqlError::ServerFailure
-        || number == SqlError::NotEmpty;
+        || number == SqlError::PasswordInAddress || number == SqlError::OtherTables
+        || number == SqlError::ServerFailure;
 }
 
 QString whatFailed(RecordError::Action action, qint64 number)
 {
+    // A move's target, a file or a server's database.
+    if (number == SqlError::NotEmpty)
+        return QStringLiteral("The directory was not copied");
     if (serverFailure(number)) {
         switch (action) {
         case RecordError::Action::Open:
@@ -94,7 +97,7 @@ QString reason(qint64 code)
     if (code == SqlError::OtherTables)
         return QStringLiteral("the database holds the tables of another program");
     if (code == SqlError::NotEmpty)
-        return QStringLiteral("it holds records already");
+        return QStringLiteral("the directory it was to go to holds records already");
     if (code == SqlError::ServerFailure)
         return QStringLiteral("the database server reported an error");
     if (code < 0)

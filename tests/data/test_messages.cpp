@@ -110,8 +110,8 @@ void TestMessages::failureSaysWhatFailedAndWhy_data()
                                            << "The directory on the server could not be opened: the database holds "
                                               "the tables of another program.\n\nholds tables";
     QTest::newRow("target not empty") << SqlError::NotEmpty << Action::Write << "holds 3 records"
-                                      << "The directory on the server could not be written: it holds records "
-                                         "already.\n\nholds 3 records";
+                                      << "The directory was not copied: the directory it was to go to holds "
+                                         "records already.\n\nholds 3 records";
 }
 
 void TestMessages::failureSaysWhatFailedAndWhy()
