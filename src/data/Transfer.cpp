@@ -226,7 +226,7 @@ void requireEmpty(Connection& target, const QString& name)
     QStringList held;
     for (const QString& table : contentTables()) {
         if (const qint64 rows = countOf(target, table); rows > 0)
-            held.append(QStringLiteral("%1 rows in %2").arg(rows).arg(table));
+            held.append(QStringLiteral("%L1 rows in %2").arg(rows).arg(table));
     }
     if (held.isEmpty())
         return;

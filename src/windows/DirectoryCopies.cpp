@@ -29,7 +29,7 @@ void showFailure(const RecordError& error)
 
 void DirectoryCopies::BackupToChosenFile()
 {
-    const QString source = DatabaseLocation::databasePath();
+    const QString source = DatabaseLocation::database();
     const QString suggested
         = QDir::home().filePath(QStringLiteral("Kalvora-backup-%1.db").arg(QDate::currentDate().toString(Qt::ISODate)));
     const QString destination = ui::saveFileName(BackupFilter, suggested);
@@ -84,7 +84,7 @@ void DirectoryCopies::RestoreChosenFile()
     Module1::CloseDatabase();
     try {
         ui::runWithProgress(QStringLiteral("Restore"),
-            [&](ui::Progress&) { kept = Backup::restore(backup, DatabaseLocation::databasePath(), true); });
+            [&](ui::Progress&) { kept = Backup::restore(backup, DatabaseLocation::database(), true); });
     } catch (const RecordError& error) {
         failure = error;
     }
