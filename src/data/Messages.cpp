@@ -19,25 +19,17 @@ QString whatFailed(RecordError::Action action, qint64 number)
     // A move's target, a file or a server's database.
     if (number == SqlError::NotEmpty)
         return QStringLiteral("The directory was not copied");
-    if (serverFailure(number)) {
-        switch (action) {
-        case RecordError::Action::Open:
-            return QStringLiteral("The directory on the server could not be opened");
-        case RecordError::Action::Read:
-            return QStringLiteral("The directory on the server could not be read");
-        case RecordError::Action::Write:
-            return QStringLiteral("The directory on the server could not be written");
-        }
-    }
+    const QString directory
+        = serverFailure(number) ? QStringLiteral("The directory on the server") : QStringLiteral("The directory file");
     switch (action) {
     case RecordError::Action::Open:
-        return QStringLiteral("The directory file could not be opened");
+        return directory + QStringLiteral(" could not be opened");
     case RecordError::Action::Read:
-        return QStringLiteral("The directory file could not be read");
+        return directory + QStringLiteral(" could not be read");
     case RecordError::Action::Write:
-        return QStringLiteral("The directory file could not be written");
+        return directory + QStringLiteral(" could not be written");
     }
-    return QStringLiteral("The directory file could not be used");
+    return directory + QStringLiteral(" could not be used");
 }
 
 // A headline with the message it came from underneath, when there is one.
