@@ -1,6 +1,9 @@
 // A server that goes away while the Entry window saves: on a server of the test's own, stopped as
 // by a crash and started again, so that the tests on the shared server are not disturbed.
+#include "data/Connection.h"
 #include "data/DatabaseLocation.h"
+#include "data/RecordError.h"
+#include "data/SqlError.h"
 #include "module1/Module1.h"
 #include "support/EntryWindow.h"
 #include "support/PostgresServer.h"
@@ -10,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +27,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void cleanup();
     void windowKeepsWhatWasTypedAndReconnects();
+    void changeCutOffIsNeverFinished();
     void serverCrashedDuringSaves();
 
 private:
@@ -85,6 +90,37 @@ void TestPostgresLost::windowKeepsWhatWasTypedAndReconnects()
     QCOMPARE(entry.dialogs.texts(), QStringList(QStringLiteral("Record Save !!")));
     QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT rtrim(Nm) || '|' || rtrim(City) FROM MstReco")),
         QStringList(QStringLiteral("TYPED BEFORE|AGRA")));
+}
+
+// A transaction whose connection was lost fails to its end, however many statements follow; the
+// first statement after it connects again and finds nothing of it.
+void TestPostgresLost::changeCutOffIsNeverFinished()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("cutoff"));
+    Connection connection;
+    connection.open(address);
+    const auto failure = [&connection](const QString& statement) {
+        try {
+            connection.write(statement);
+        } catch (const RecordError& error) {
+            return error.number();
+        }
+        return qint64(0);
+    };
+    {
+        Connection::Transaction transaction(connection);
+        QCOMPARE(failure(QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (1, 'BEFORE')")), qint64(0));
+        server(QStringLiteral("crash"));
+        server(QStringLiteral("restart"));
+        QCOMPARE(
+            failure(QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (2, 'DURING')")), SqlError::ServerUnreachable);
+        QCOMPARE(
+            failure(QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (3, 'AFTER')")), SqlError::ServerUnreachable);
+        QVERIFY_THROWS_EXCEPTION(RecordError, transaction.commit());
+    }
+    QSqlQuery count = connection.run(QStringLiteral("SELECT count(*) FROM MstReco"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 0);
 }
 
 // An Entry window in a process of its own saves on while the server crashes and comes back: every
