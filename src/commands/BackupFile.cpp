@@ -22,7 +22,9 @@ BackupFile::BackupFile()
     : Command(QStringLiteral("backup"), QStringLiteral("Writes a checked copy of the directory file"),
         QStringLiteral("[--overwrite] FILE"), {Overwrite},
         QStringLiteral("The copy is made through SQLite's online backup, also while a window is saving, then\n"
-                       "checked (integrity_check, its tables, its version) before it takes the name FILE.\n\n"
+                       "checked (integrity_check, its tables, its version) before it takes the name FILE.\n"
+                       "A directory on a server is written as a directory file of the same tables, checked the same "
+                       "way.\n\n"
                        "Example: kalvora backup /media/usb/kalvora-2026-12-22.db"))
 {
 }
@@ -51,7 +53,10 @@ RestoreFile::RestoreFile()
         QStringLiteral("[--check] FILE"), {CheckOnly},
         QStringLiteral("The backup is checked first: a damaged file or one that is no Kalvora directory is refused\n"
                        "and nothing changes. The current file is kept as Kalvora.db.before-restore-<date-time>.\n"
-                       "Refused while a Kalvora window has the directory open.\n\n"
+                       "Refused while a Kalvora window has the directory open.\n"
+                       "On a server, the contents are replaced in one transaction that keeps the other desks from\n"
+                       "saving meanwhile, after a backup of them is written beside the directory file as\n"
+                       "<database>.before-restore-<date-time>.db.\n\n"
                        "Example: kalvora restore /media/usb/kalvora-2026-12-22.db"))
 {
 }
