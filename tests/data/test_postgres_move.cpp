@@ -2,6 +2,9 @@
 // the commands an office runs.
 #include "data/Backup.h"
 #include "data/Connection.h"
+#include "data/RecordError.h"
+#include "data/SqlError.h"
+#include "data/Transfer.h"
 #include "support/FileBytes.h"
 #include "support/PostgresServer.h"
 #include "support/Program.h"
@@ -137,6 +140,8 @@ private Q_SLOTS:
     void targetWithRecordsRefused_data();
     void targetWithRecordsRefused();
     void serverBackupAndRestore();
+    void cancelledMoveLeavesNothing_data();
+    void cancelledMoveLeavesNothing();
 };
 
 void TestPostgresMove::movedToTheServerAndBack()
@@ -286,6 +291,42 @@ void TestPostgresMove::serverBackupAndRestore()
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains("The directory on the server was left as it was"), refused.err.constData());
     QCOMPARE(count(address, QStringLiteral("MstReco")), QStringLiteral("3"));
+}
+
+void TestPostgresMove::cancelledMoveLeavesNothing_data()
+{
+    QTest::addColumn<bool>("toServer");
+    QTest::newRow("to a server") << true;
+    QTest::newRow("from a server into a new file") << false;
+}
+
+// Cancel after the first rows: the target is as it was, on a server empty and no file half made.
+void TestPostgresMove::cancelledMoveLeavesNothing()
+{
+    QFETCH(bool, toServer);
+    TestDatabase file;
+    fillAwkward(file);
+    for (int id = 100; id < 300; ++id)
+        file.exec(QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (?, 'MANY')"), {id});
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("cancelled"));
+    if (!toServer)
+        QCOMPARE(kalvora({QStringLiteral("migrate"), QStringLiteral("--to"), address}).exitCode, 0);
+    const QString newFile = file.folder() + QStringLiteral("/new.db");
+    int told = 0;
+    const Backup::Progress progress{
+        .copied = [&told](int, int) { ++told; }, .cancelled = [&told] { return told >= 2; }};
+    try {
+        Transfer::move(toServer ? file.path() : address, toServer ? address : newFile, progress);
+        QFAIL("the move went on after Cancel");
+    } catch (const RecordError& error) {
+        QCOMPARE(error.number(), SqlError::Interrupt);
+    }
+    QCOMPARE(told, 2);
+    if (toServer) {
+        QCOMPARE(count(address, QStringLiteral("MstReco")), QStringLiteral("0"));
+    } else {
+        QCOMPARE(QDir(file.folder()).entryList({QStringLiteral("new.db*")}), QStringList());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPostgresMove)
