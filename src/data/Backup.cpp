@@ -248,14 +248,21 @@ QString restoreOnServer(const QString& backup, const QString& address)
 
 } // namespace
 
+QString restoreRefusal(const QString& backup, const QString& current)
+{
+    const QString problem = problemWith(backup);
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("%1 cannot be restored: %2. The directory %3 was left as it was.")
+        .arg(backup, problem,
+            DatabaseLocation::isServerAddress(current) ? QStringLiteral("on the server") : QStringLiteral("file"));
+}
+
 QString restore(const QString& backup, const QString& current, bool holdsOwnWindows)
 {
-    const bool onServer = DatabaseLocation::isServerAddress(current);
-    if (const QString problem = problemWith(backup); !problem.isEmpty())
-        throw RecordError(SqlError::Corrupt,
-            QStringLiteral("%1 cannot be restored: %2. The directory %3 was left as it was.")
-                .arg(backup, problem, onServer ? QStringLiteral("on the server") : QStringLiteral("file")));
-    if (onServer)
+    if (const QString refusal = restoreRefusal(backup, current); !refusal.isEmpty())
+        throw RecordError(SqlError::Corrupt, refusal);
+    if (DatabaseLocation::isServerAddress(current))
         return restoreOnServer(backup, current);
 
     // While this holds the file alone, no window opens it.

@@ -32,6 +32,10 @@ void removeFile(const QString& path);
 // synced on the disk; a copy that fails the check is removed. Throws RecordError.
 void checkAndRename(const QString& partial, const QString& destination);
 
+// Why backup may not be restored in place of the directory at current, in a sentence that says
+// the directory was left as it was; empty when it may.
+QString restoreRefusal(const QString& backup, const QString& current);
+
 // Puts the backup in place of the directory file at current, after checking it, keeping the
 // current file as <current>.before-restore-<date-time>; gives that name (empty when there was no
 // current file). Refused (RecordError) while a window has the file open: holdsOwnWindows says

@@ -64,10 +64,8 @@ void DirectoryCopies::RestoreChosenFile()
     if (backup.isEmpty())
         return;
     // A backup that would be refused is refused before the windows let go of the file.
-    if (const QString problem = Backup::problemWith(backup); !problem.isEmpty()) {
-        ui::showMessage({.text
-            = QStringLiteral("%1 cannot be restored: %2. The directory file was left as it was.").arg(backup, problem),
-            .icon = ui::Icon::Exclamation});
+    if (const QString refusal = Backup::restoreRefusal(backup, DatabaseLocation::database()); !refusal.isEmpty()) {
+        ui::showMessage({.text = refusal, .icon = ui::Icon::Exclamation});
         return;
     }
     const ui::Answer answer = ui::showMessage(
