@@ -42,6 +42,54 @@ template <typename Take> void eachRow(Connection& connection, const QString& tex
         throw connection.sqliteError(step);
 }
 
+// One row of a walk, as SQLite's statement or the server's query holds it.
+class Row {
+public:
+    explicit Row(sqlite3_stmt* statement)
+        : m_statement(statement)
+    {
+    }
+    explicit Row(const QSqlQuery& query)
+        : m_query(&query)
+    {
+    }
+    qint64 number(int column) const
+    {
+        return m_statement ? sqlite3_column_int64(m_statement, column) : m_query->value(column).toLongLong();
+    }
+    double real(int column) const
+    {
+        return m_statement ? sqlite3_column_double(m_statement, column) : m_query->value(column).toDouble();
+    }
+    // A text as UTF-8, whose bytes the file's order and the server's "C" order compare.
+    QByteArray text(int column) const
+    {
+        if (!m_statement)
+            return m_query->value(column).toString().toUtf8();
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
+            sqlite3_column_bytes(m_statement, column));
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    const QSqlQuery* m_query = nullptr;
+};
+
+// Steps a query's rows to their end on either engine, handing each to take until it says no:
+// through a kept statement on the file, forward only on a server.
+template <typename Take> void walk(Connection& connection, const QString& text, Take take)
+{
+    if (!connection.onServer()) {
+        eachRow(connection, text, {}, [&take](sqlite3_stmt* statement) { return take(Row(statement)); });
+        return;
+    }
+    QSqlQuery rows = connection.run(text);
+    while (rows.next()) {
+        if (!take(Row(rows)))
+            return;
+    }
+}
+
 // Runs a kept statement (prepared once: a save runs these each time) to its end; the whole
 // number of its first column, of the last row, is the result.
 qint64 runKept(Connection& connection, const QString& text, const QVariantList& binds, bool write = false)
@@ -291,16 +339,15 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
         QByteArray previous;
         qint64 previousNumber = 0;
         bool stopped = false;
-        eachRow(connection,
+        walk(connection,
             QStringLiteral("SELECT NameCity, Id FROM MstRecoLooks WHERE NameCity IS NOT NULL AND NameCity <> ''"
                            " ORDER BY NameCity, Id"),
-            {}, [&](sqlite3_stmt* row) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-                const QByteArrayView key(text, sqlite3_column_bytes(row, 0));
-                const qint64 number = sqlite3_column_int64(row, 1);
+            [&](const Row& row) {
+                QByteArray key = row.text(0);
+                const qint64 number = row.number(1);
                 if (previousNumber != 0 && key == previous)
                     joined.join(previousNumber, number);
-                previous = key.toByteArray();
+                previous = std::move(key);
                 previousNumber = number;
                 stopped = !goOn();
                 return !stopped;
@@ -313,10 +360,10 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
         double previous = 0;
         qint64 previousNumber = 0;
         bool stopped = false;
-        eachRow(connection, QStringLiteral("SELECT Mob, Id FROM MstReco WHERE Mob <> 0 ORDER BY Mob, Id"), {},
-            [&](sqlite3_stmt* row) {
-                const double mobile = sqlite3_column_double(row, 0);
-                const qint64 number = sqlite3_column_int64(row, 1);
+        walk(connection, QStringLiteral("SELECT Mob, Id FROM MstReco WHERE Mob <> 0 ORDER BY Mob, Id"),
+            [&](const Row& row) {
+                const double mobile = row.real(0);
+                const qint64 number = row.number(1);
                 if (previousNumber != 0 && mobile == previous)
                     joined.join(previousNumber, number);
                 previous = mobile;
@@ -333,10 +380,14 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
     QJsonArray numbers;
     for (qint64 n : members)
         numbers.append(n);
-    Recordset rows = connection.execute(Query::select(
-        QStringLiteral(
-            "SELECT Id, Nm, City, Mob FROM MstReco WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id"),
-        {QString::fromUtf8(QJsonDocument(numbers).toJson(QJsonDocument::Compact))}));
+    Recordset rows = connection.execute(
+        Query::select(
+            QStringLiteral(
+                "SELECT Id, Nm, City, Mob FROM MstReco WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id"),
+            {QString::fromUtf8(QJsonDocument(numbers).toJson(QJsonDocument::Compact))})
+            .onServer(QStringLiteral("SELECT Id, Nm, City, Mob FROM MstReco WHERE Id IN"
+                                     " (SELECT CAST(value AS bigint) FROM json_array_elements_text(CAST(? AS json)))"
+                                     " ORDER BY Id")));
     std::unordered_map<qint64, std::size_t> groupOf;
     std::vector<Group> result;
     for (; !rows.eof(); rows.moveNext()) {

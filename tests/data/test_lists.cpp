@@ -3,6 +3,7 @@
 #include "data/Queries.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
+#include "support/PostgresServer.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -300,8 +301,17 @@ void TestLists::aRemovalThatFailsLeavesRecordsAndListAsTheyWere()
     TestDatabase db;
     db.create();
     fillLists(db);
-    db.exec(QStringLiteral(
-        "CREATE TRIGGER KeepCategories BEFORE DELETE ON CateDonetion BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    // Each engine says "refuse" in its own words.
+    if (TestDatabase::onServer()) {
+        PostgresServer::run(db.path(),
+            {QStringLiteral("CREATE FUNCTION KeepCategories() RETURNS trigger LANGUAGE plpgsql"
+                            " AS $$ BEGIN RAISE EXCEPTION 'kept'; END $$"),
+                QStringLiteral("CREATE TRIGGER KeepCategories BEFORE DELETE ON CateDonetion"
+                               " FOR EACH ROW EXECUTE FUNCTION KeepCategories()")});
+    } else {
+        db.exec(QStringLiteral(
+            "CREATE TRIGGER KeepCategories BEFORE DELETE ON CateDonetion BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    }
     Connection connection;
     connection.open(db.path());
     const QString before = categoryTexts(connection);
