@@ -267,6 +267,14 @@ void TestDuplicates::reportListsTheGroupsLargestFirst()
     QCOMPARE(controlIn<QLabel>(*report, "LabCount")->text(), QStringLiteral("3 groups, 7 records"));
     QVERIFY(w.box("TxtName")->text().isEmpty());
 
+    // The button under Last Record opens the same window, built anew.
+    report->close();
+    w.click("CmdDuplicates");
+    report = openWindow<FrmDuplicates>();
+    QVERIFY(report);
+    list = controlIn<QTreeWidget>(*report, "LstGroups");
+    QCOMPARE(reportLines(*list).size(), 10);
+
     // A line opens its record in the Search and Update window.
     KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     list->setFocus();
@@ -276,11 +284,6 @@ void TestDuplicates::reportListsTheGroupsLargestFirst()
     QVERIFY(search);
     QCOMPARE(controlIn<ui::TextBox>(*search, "TxtGoTo")->text(), QStringLiteral("5"));
     QCOMPARE(controlIn<ui::TextBox>(*search, "TxtName")->text(), QStringLiteral("SITA DEVI "));
-
-    // The button under Last Record opens the same window, built anew.
-    report->close();
-    w.click("CmdDuplicates");
-    QVERIFY(openWindow<FrmDuplicates>());
 }
 
 void TestDuplicates::mergeTakesTheChosenFields()
