@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QSqlQuery>
 
@@ -134,6 +135,24 @@ std::vector<Keyed> unkeyed(Connection& connection, KeyOf keyOf, qint64 after, qi
     return keyed;
 }
 
+// Sets the keys of a batch, inside the caller's transaction: on a server in one statement, as a
+// round trip for each would cost more than making the keys.
+void setKeys(Connection& connection, const std::vector<Keyed>& batch)
+{
+    if (!connection.onServer()) {
+        for (const Keyed& row : batch)
+            setKey(connection, row.serialNumber, row.key);
+        return;
+    }
+    QJsonArray keys;
+    for (const Keyed& row : batch)
+        keys.append(QJsonObject{{QStringLiteral("i"), row.serialNumber}, {QStringLiteral("k"), row.key}});
+    connection.write(QStringLiteral("UPDATE MstRecoLooks SET NameCity = Keys.k"
+                                    " FROM json_to_recordset(CAST(? AS json)) AS Keys(i bigint, k text)"
+                                    " WHERE MstRecoLooks.Id = Keys.i"),
+        {QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))});
+}
+
 Record recordOf(const Recordset& rows)
 {
     return {rows.value(0).toLongLong(), ValueText(rows.value(1)), ValueText(rows.value(2)), rows.value(3).toDouble()};
@@ -215,16 +234,20 @@ bool makeMissingKeys(Connection& connection, KeyOf keyOf, const std::function<bo
     connection.write(QStringLiteral("DELETE FROM MstRecoLooks WHERE NameCity IS NULL AND NOT EXISTS (SELECT 1 FROM "
                                     "MstReco WHERE MstReco.Id = MstRecoLooks.Id)"));
     const bool many = missingKeys(connection, ManyKeys) >= ManyKeys;
-    if (many)
+    if (many) {
         connection.write(QStringLiteral("DROP INDEX MstRecoLooks_NameCity"));
+        // A server's planner counts the missing keys anew, so that it walks them by serial number
+        // rather than reading the whole table for each batch.
+        if (connection.onServer())
+            connection.write(QStringLiteral("ANALYZE MstRecoLooks"));
+    }
     qint64 done = 0;
     qint64 after = 0;
     for (;;) {
         const std::vector<Keyed> batch = unkeyed(connection, keyOf, after, CancelEvery);
         if (batch.empty())
             break;
-        for (const Keyed& row : batch)
-            setKey(connection, row.serialNumber, row.key);
+        setKeys(connection, batch);
         after = batch.back().serialNumber;
         done += qint64(batch.size());
         if (cancelled && cancelled(done))
