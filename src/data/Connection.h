@@ -3,7 +3,9 @@
 #include "data/Migrations.h"
 #include "data/Query.h"
 #include "data/RecordError.h"
+#include "data/ServerStatements.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -150,4 +152,6 @@ private:
     bool m_readOnly = false;
     bool m_server = false;
     std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalize>> m_kept;
+    // The statements kept prepared on a server, by text.
+    ServerStatements::Kept m_serverKept;
 };
