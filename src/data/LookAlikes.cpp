@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QSqlQuery>
 
@@ -40,6 +41,54 @@ template <typename Take> void eachRow(Connection& connection, const QString& tex
     }
     if (step != SQLITE_DONE)
         throw connection.sqliteError(step);
+}
+
+// One row of a walk, as SQLite's statement or the server's query holds it.
+class Row {
+public:
+    explicit Row(sqlite3_stmt* statement)
+        : m_statement(statement)
+    {
+    }
+    explicit Row(const QSqlQuery& query)
+        : m_query(&query)
+    {
+    }
+    qint64 number(int column) const
+    {
+        return m_statement ? sqlite3_column_int64(m_statement, column) : m_query->value(column).toLongLong();
+    }
+    double real(int column) const
+    {
+        return m_statement ? sqlite3_column_double(m_statement, column) : m_query->value(column).toDouble();
+    }
+    // A text as UTF-8, whose bytes the file's order and the server's "C" order compare.
+    QByteArray text(int column) const
+    {
+        if (!m_statement)
+            return m_query->value(column).toString().toUtf8();
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
+            sqlite3_column_bytes(m_statement, column));
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    const QSqlQuery* m_query = nullptr;
+};
+
+// Steps a query's rows to their end on either engine, handing each to take until it says no:
+// through a kept statement on the file, forward only on a server.
+template <typename Take> void walk(Connection& connection, const QString& text, Take take)
+{
+    if (!connection.onServer()) {
+        eachRow(connection, text, {}, [&take](sqlite3_stmt* statement) { return take(Row(statement)); });
+        return;
+    }
+    QSqlQuery rows = connection.run(text);
+    while (rows.next()) {
+        if (!take(Row(rows)))
+            return;
+    }
 }
 
 // Runs a kept statement (prepared once: a save runs these each time) to its end; the whole
@@ -84,6 +133,24 @@ std::vector<Keyed> unkeyed(Connection& connection, KeyOf keyOf, qint64 after, qi
         keyed.push_back({keyOf(text(1), text(2), text(3), text(4), text(5), text(6)), rows.value(0).toLongLong()});
     }
     return keyed;
+}
+
+// Sets the keys of a batch, inside the caller's transaction: on a server in one statement, as a
+// round trip for each would cost more than making the keys.
+void setKeys(Connection& connection, const std::vector<Keyed>& batch)
+{
+    if (!connection.onServer()) {
+        for (const Keyed& row : batch)
+            setKey(connection, row.serialNumber, row.key);
+        return;
+    }
+    QJsonArray keys;
+    for (const Keyed& row : batch)
+        keys.append(QJsonObject{{QStringLiteral("i"), row.serialNumber}, {QStringLiteral("k"), row.key}});
+    connection.write(QStringLiteral("UPDATE MstRecoLooks SET NameCity = Keys.k"
+                                    " FROM json_to_recordset(CAST(? AS json)) AS Keys(i bigint, k text)"
+                                    " WHERE MstRecoLooks.Id = Keys.i"),
+        {QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))});
 }
 
 Record recordOf(const Recordset& rows)
@@ -167,16 +234,20 @@ bool makeMissingKeys(Connection& connection, KeyOf keyOf, const std::function<bo
     connection.write(QStringLiteral("DELETE FROM MstRecoLooks WHERE NameCity IS NULL AND NOT EXISTS (SELECT 1 FROM "
                                     "MstReco WHERE MstReco.Id = MstRecoLooks.Id)"));
     const bool many = missingKeys(connection, ManyKeys) >= ManyKeys;
-    if (many)
+    if (many) {
         connection.write(QStringLiteral("DROP INDEX MstRecoLooks_NameCity"));
+        // A server's planner counts the missing keys anew, so that it walks them by serial number
+        // rather than reading the whole table for each batch.
+        if (connection.onServer())
+            connection.write(QStringLiteral("ANALYZE MstRecoLooks"));
+    }
     qint64 done = 0;
     qint64 after = 0;
     for (;;) {
         const std::vector<Keyed> batch = unkeyed(connection, keyOf, after, CancelEvery);
         if (batch.empty())
             break;
-        for (const Keyed& row : batch)
-            setKey(connection, row.serialNumber, row.key);
+        setKeys(connection, batch);
         after = batch.back().serialNumber;
         done += qint64(batch.size());
         if (cancelled && cancelled(done))
@@ -291,16 +362,15 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
         QByteArray previous;
         qint64 previousNumber = 0;
         bool stopped = false;
-        eachRow(connection,
+        walk(connection,
             QStringLiteral("SELECT NameCity, Id FROM MstRecoLooks WHERE NameCity IS NOT NULL AND NameCity <> ''"
                            " ORDER BY NameCity, Id"),
-            {}, [&](sqlite3_stmt* row) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-                const QByteArrayView key(text, sqlite3_column_bytes(row, 0));
-                const qint64 number = sqlite3_column_int64(row, 1);
+            [&](const Row& row) {
+                QByteArray key = row.text(0);
+                const qint64 number = row.number(1);
                 if (previousNumber != 0 && key == previous)
                     joined.join(previousNumber, number);
-                previous = key.toByteArray();
+                previous = std::move(key);
                 previousNumber = number;
                 stopped = !goOn();
                 return !stopped;
@@ -313,10 +383,10 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
         double previous = 0;
         qint64 previousNumber = 0;
         bool stopped = false;
-        eachRow(connection, QStringLiteral("SELECT Mob, Id FROM MstReco WHERE Mob <> 0 ORDER BY Mob, Id"), {},
-            [&](sqlite3_stmt* row) {
-                const double mobile = sqlite3_column_double(row, 0);
-                const qint64 number = sqlite3_column_int64(row, 1);
+        walk(connection, QStringLiteral("SELECT Mob, Id FROM MstReco WHERE Mob <> 0 ORDER BY Mob, Id"),
+            [&](const Row& row) {
+                const double mobile = row.real(0);
+                const qint64 number = row.number(1);
                 if (previousNumber != 0 && mobile == previous)
                     joined.join(previousNumber, number);
                 previous = mobile;
@@ -333,10 +403,14 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
     QJsonArray numbers;
     for (qint64 n : members)
         numbers.append(n);
-    Recordset rows = connection.execute(Query::select(
-        QStringLiteral(
-            "SELECT Id, Nm, City, Mob FROM MstReco WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id"),
-        {QString::fromUtf8(QJsonDocument(numbers).toJson(QJsonDocument::Compact))}));
+    Recordset rows = connection.execute(
+        Query::select(
+            QStringLiteral(
+                "SELECT Id, Nm, City, Mob FROM MstReco WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id"),
+            {QString::fromUtf8(QJsonDocument(numbers).toJson(QJsonDocument::Compact))})
+            .onServer(QStringLiteral("SELECT Id, Nm, City, Mob FROM MstReco WHERE Id IN"
+                                     " (SELECT CAST(value AS bigint) FROM json_array_elements_text(CAST(? AS json)))"
+                                     " ORDER BY Id")));
     std::unordered_map<qint64, std::size_t> groupOf;
     std::vector<Group> result;
     for (; !rows.eof(); rows.moveNext()) {

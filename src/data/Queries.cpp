@@ -65,7 +65,9 @@ Query Queries::salutationRows()
 
 Query Queries::categories()
 {
-    return Query::select(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion"));
+    // The file walks its index of the texts; a server is told that order.
+    return Query::select(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion"))
+        .onServer(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion ORDER BY Name, Id"));
 }
 
 // A category's row without a sub-category (Id2 empty) only keeps the category.
@@ -73,7 +75,10 @@ Query Queries::subCategories(const QString& category)
 {
     return Query::select(QStringLiteral("SELECT DISTINCT Descri2 AS Name, Id2 AS Id FROM CateDonetion"
                                         " WHERE Descri = ? AND Id2 IS NOT NULL AND Id2 <> 0"),
-        {category});
+        {category})
+        // The file gives them in the order they were added, which their numbers follow.
+        .onServer(QStringLiteral("SELECT DISTINCT Descri2 AS Name, Id2 AS Id FROM CateDonetion"
+                                 " WHERE Descri = ? AND Id2 IS NOT NULL AND Id2 <> 0 ORDER BY Id, Name"));
 }
 
 Query Queries::categoryRows()

@@ -160,7 +160,8 @@ void TestDatabase::addRecord(const QVariantMap& columns)
     QStringList names;
     QStringList marks;
     for (const QString& name : columns.keys()) {
-        names.append(Sql::identifier(name));
+        // The server's tables were made with unquoted names, which it keeps in lower case.
+        names.append(Sql::identifier(onServer() ? name.toLower() : name));
         marks.append(QStringLiteral("?"));
     }
     exec(QStringLiteral("INSERT INTO MstReco (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
