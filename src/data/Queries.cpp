@@ -267,12 +267,14 @@ Query Queries::stateSuggestions(const QString& beginning, LetterCase letters)
 // A savepoint, which also nests in a transaction already open.
 Query Queries::findBegin()
 {
-    return Query::select(QStringLiteral("SAVEPOINT find"));
+    // A server's snapshot, as the file's read: every statement of the search sees one moment.
+    return Query::select(QStringLiteral("SAVEPOINT find"))
+        .onServer(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
 }
 
 Query Queries::findEnd()
 {
-    return Query::select(QStringLiteral("RELEASE find"));
+    return Query::select(QStringLiteral("RELEASE find")).onServer(QStringLiteral("COMMIT"));
 }
 
 Query Queries::findBucketAtOrBelow(qint64 bucket)
@@ -295,11 +297,12 @@ Query Queries::findTail()
 // The tail's words parted by the triggers' own expression, so that both find the same.
 Query Queries::findWordsInTail(qint64 from, const QString& first, const QString& last)
 {
-    return Query::select(QStringLiteral("SELECT DISTINCT Records.Id FROM MstReco AS Records CROSS JOIN json_each(%1)"
-                                        " AS Words WHERE Records.Id >= ? AND Words.value >= ? AND Words.value < ?"
-                                        " ORDER BY Records.Id")
-                             .arg(WordIndex::wordsOf(QStringLiteral("Records"))),
-        {from, first, last});
+    const QString text
+        = QStringLiteral("SELECT DISTINCT Records.Id FROM %1 WHERE Records.Id >= ? AND Words.value%2 >= ?"
+                         " AND Words.value%2 < ? ORDER BY Records.Id");
+    // The server's words compare in byte order, as the index's do.
+    return Query::select(text.arg(WordIndex::recordsWithWords(false), QString()), {from, first, last})
+        .onServer(text.arg(WordIndex::recordsWithWords(true), QStringLiteral(" COLLATE \"C\"")));
 }
 
 Query Queries::findSerialNumber(qint64 serialNumber)
@@ -311,7 +314,9 @@ Query Queries::findLines(const QString& serialNumbersJson)
 {
     return Query::select(QStringLiteral("SELECT Id, Init, Nm, City, State, Mob FROM MstReco"
                                         " WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id DESC"),
-        {serialNumbersJson});
+        {serialNumbersJson})
+        .onServer(QStringLiteral("SELECT Id, Init, Nm, City, State, Mob FROM MstReco WHERE Id IN"
+                                 " (SELECT value::bigint FROM json_array_elements_text(?::json)) ORDER BY Id DESC"));
 }
 
 Query Queries::trashContents()
