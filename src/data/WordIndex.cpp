@@ -213,15 +213,19 @@ QStringList WordIndex::serverCreation()
         QStringLiteral("CREATE TABLE MstRecoWords (Bucket BIGINT NOT NULL, Word TEXT COLLATE \"C\" NOT NULL,"
                        " Ids TEXT NOT NULL, PRIMARY KEY (Bucket, Word))"),
         QStringLiteral("CREATE TABLE MstRecoWordsTail (Chunk BIGINT NOT NULL)"),
-        // As wordsOf: parted at spaces, line feeds, returns and tabs; a number as NumberText shows
-        // it, which with extra_float_digits at 0 is printf's %.15g.
+        // A number that is no whole number below 10^15 as NumberText shows it: with
+        // extra_float_digits at 0 the server writes printf's %.15g.
+        QStringLiteral("CREATE FUNCTION MstRecoNumberText(x double precision) RETURNS text LANGUAGE sql IMMUTABLE"
+                       " SET extra_float_digits = 0 AS $$ SELECT upper(x::text) $$"),
+        // As wordsOf: parted at spaces, line feeds, returns and tabs. One SELECT without settings,
+        // so that the planner writes it into the query that calls it.
         QStringLiteral("CREATE FUNCTION MstRecoWordsOf(nm text, addres text, city text, dist text, state text,"
                        " pin double precision, phone double precision, mob double precision) RETURNS SETOF text"
-                       " LANGUAGE sql IMMUTABLE SET extra_float_digits = 0 AS $$"
-                       " SELECT word FROM regexp_split_to_table(concat_ws(' ', nm, addres, city, dist, state),"
-                       " '[ \\n\\r\\t]') AS word WHERE word <> ''"
+                       " LANGUAGE sql IMMUTABLE AS $$ SELECT word FROM unnest(string_to_array(translate("
+                       "concat_ws(' ', nm, addres, city, dist, state), chr(10) || chr(13) || chr(9), '   '), ' '))"
+                       " AS word WHERE word <> ''"
                        " UNION ALL SELECT '%1' || CASE WHEN x = trunc(x) AND abs(x) < 1e15 THEN x::bigint::text"
-                       " ELSE upper(x::text) END FROM unnest(ARRAY[pin, phone, mob]) AS x WHERE x <> 0 $$")
+                       " ELSE MstRecoNumberText(x) END FROM unnest(ARRAY[pin, phone, mob]) AS x WHERE x <> 0 $$")
             .arg(QChar(NumberMark)),
         // The postings of each (Id, Word) of the arrays out of their rows; a row left empty goes.
         QStringLiteral("CREATE FUNCTION MstRecoWords_Remove(p_ids bigint[], p_words text[]) RETURNS void"
