@@ -12,6 +12,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QScopeGuard>
 
 #include <sqlite3.h>
@@ -254,6 +256,15 @@ QString serialNumbersJson(const std::vector<qint64>& found, std::size_t count)
     return json + u']';
 }
 
+// The terms' ranges as the server's queries take them: [first, last] each, last null when none.
+QString rangesJson(const std::vector<Term>& terms)
+{
+    QJsonArray ranges;
+    for (const Term& term : terms)
+        ranges.append(QJsonArray{term.first, term.last.isNull() ? QJsonValue() : QJsonValue(term.last)});
+    return QString::fromUtf8(QJsonDocument(ranges).toJson(QJsonDocument::Compact));
+}
+
 } // namespace
 
 QStringList Find::wordsOf(const QString& typed)
@@ -308,22 +319,48 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
     std::vector<std::pair<Bound, Bound>> ranges;
     for (const Term& term : terms)
         ranges.emplace_back(bound(term.first), bound(term.last));
+    // On a server, where every statement is a round trip, each read asks for all the words at once.
+    const Bound allRanges{server ? rangesJson(terms) : QString(), {}};
     Rerun nextBucket(connection, Queries::findBucketAtOrBelow(0));
-    Rerun wordsInBucket(connection, Queries::findWordsInBucket(0, QString(), QString()));
+    Rerun wordsInBucket(connection,
+        server ? Queries::findWordsInBucketOnServer(0, QString())
+               : Queries::findWordsInBucket(0, QString(), QString()));
     {
         const qint64 from = tailStart(connection);
-        Rerun wordsInTail(connection, Queries::findWordsInTail(0, QString(), QString()));
-        for (std::size_t t = 0; t < terms.size(); ++t) {
-            wordsInTail.run(from, {&ranges[t].first, &ranges[t].second},
-                [&](const Row& row) { terms[t].tail.push_back(row.number(0).value_or(0)); });
+        if (server) {
+            eachRow(connection, Queries::findWordsInTailOnServer(allRanges.text, from), [&](const Row& row) {
+                const auto t = std::size_t(row.number(0).value_or(-1));
+                if (t < terms.size())
+                    terms[t].tail.push_back(row.number(1).value_or(0));
+            });
+        } else {
+            Rerun wordsInTail(connection, Queries::findWordsInTail(0, QString(), QString()));
+            for (std::size_t t = 0; t < terms.size(); ++t) {
+                wordsInTail.run(from, {&ranges[t].first, &ranges[t].second},
+                    [&](const Row& row) { terms[t].tail.push_back(row.number(0).value_or(0)); });
+            }
         }
+    }
+    std::vector<qint64> serverBuckets;
+    if (server) {
+        eachRow(connection, Queries::findBucketsOnServer(), [&](const Row& row) {
+            if (const std::optional<qint64> bucket = row.number(0))
+                serverBuckets.push_back(*bucket);
+        });
     }
 
     // Only the buckets that hold words, the tail's records or a serial number typed: serial
     // numbers may leave gaps.
     auto bucketAtOrBelow = [&](qint64 bucket) {
         std::optional<qint64> next;
-        nextBucket.run(bucket, {}, [&](const Row& row) { next = row.number(0); });
+        if (server) {
+            const auto at = std::find_if(
+                serverBuckets.begin(), serverBuckets.end(), [bucket](qint64 held) { return held <= bucket; });
+            if (at != serverBuckets.end())
+                next = *at;
+        } else {
+            nextBucket.run(bucket, {}, [&](const Row& row) { next = row.number(0); });
+        }
         auto take = [&](qint64 serialNumber) {
             const qint64 own = bucketOf(serialNumber);
             if (own <= bucket && (!next || own > *next))
@@ -342,14 +379,28 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
     std::vector<qint64> matching;
     std::vector<qint64> ids;
     std::vector<qint64> both;
+    std::vector<std::vector<qint64>> termIds(terms.size());
     for (std::optional<qint64> bucket = bucketAtOrBelow(std::numeric_limits<qint64>::max());
          bucket && found.size() <= std::size_t(CountLimit);
          bucket = *bucket == std::numeric_limits<qint64>::min() ? std::nullopt : bucketAtOrBelow(*bucket - 1)) {
+        if (server) {
+            for (std::vector<qint64>& held : termIds)
+                held.clear();
+            wordsInBucket.run(*bucket, {&allRanges}, [&](const Row& row) {
+                const auto t = std::size_t(row.number(0).value_or(-1));
+                if (t < termIds.size())
+                    row.appendPostings(1, *bucket, termIds[t]);
+            });
+        }
         for (std::size_t t = 0; t < terms.size(); ++t) {
             const Term& term = terms[t];
             ids.clear();
-            wordsInBucket.run(*bucket, {&ranges[t].first, &ranges[t].second},
-                [&](const Row& row) { row.appendPostings(0, *bucket, ids); });
+            if (server) {
+                ids.swap(termIds[t]);
+            } else {
+                wordsInBucket.run(*bucket, {&ranges[t].first, &ranges[t].second},
+                    [&](const Row& row) { row.appendPostings(0, *bucket, ids); });
+            }
             if (term.serialNumber && bucketOf(*term.serialNumber) == *bucket)
                 ids.push_back(*term.serialNumber);
             for (qint64 serialNumber : term.tail) {

@@ -305,6 +305,37 @@ Query Queries::findWordsInTail(qint64 from, const QString& first, const QString&
         .onServer(text.arg(WordIndex::recordsWithWords(true), QStringLiteral(" COLLATE \"C\"")));
 }
 
+// An index seek for each bucket.
+Query Queries::findBucketsOnServer()
+{
+    return Query::select(QStringLiteral(
+        "WITH RECURSIVE Found (Bucket) AS (SELECT max(Bucket) FROM MstRecoWords UNION ALL SELECT (SELECT max(Bucket)"
+        " FROM MstRecoWords WHERE Bucket < Found.Bucket) FROM Found WHERE Found.Bucket IS NOT NULL)"
+        " SELECT Bucket FROM Found WHERE Bucket IS NOT NULL"));
+}
+
+Query Queries::findWordsInBucketOnServer(qint64 bucket, const QString& rangesJson)
+{
+    return Query::select(
+        QStringLiteral("SELECT Terms.Place - 1, MstRecoWords.Ids FROM (SELECT ?::bigint AS Bucket) AS Here"
+                       " CROSS JOIN json_array_elements(?::json) WITH ORDINALITY AS Terms (Span, Place)"
+                       " JOIN MstRecoWords ON MstRecoWords.Bucket = Here.Bucket AND MstRecoWords.Word >= Terms.Span->>0"
+                       " AND MstRecoWords.Word < Terms.Span->>1"),
+        {bucket, rangesJson});
+}
+
+Query Queries::findWordsInTailOnServer(const QString& rangesJson, qint64 from)
+{
+    return Query::select(
+        QStringLiteral("SELECT DISTINCT Terms.Place - 1, Records.Id FROM %1"
+                       " CROSS JOIN json_array_elements(?::json) WITH ORDINALITY AS Terms (Span, Place)"
+                       " WHERE Records.Id >= ? AND Records.Id <= 9223372036854775807"
+                       " AND Words.value COLLATE \"C\" >= Terms.Span->>0"
+                       " AND Words.value COLLATE \"C\" < Terms.Span->>1 ORDER BY 1, 2")
+            .arg(WordIndex::recordsWithWords(true)),
+        {rangesJson, from});
+}
+
 Query Queries::findSerialNumber(qint64 serialNumber)
 {
     return Query::select(QStringLiteral("SELECT Id FROM MstReco WHERE Id = ?"), {serialNumber});
