@@ -5,6 +5,7 @@
 #include "data/RecordError.h"
 #include "data/ServerSchema.h"
 #include "data/SqlError.h"
+#include "support/FindCommandCases.h"
 #include "support/PostgresServer.h"
 #include "support/Program.h"
 #include "support/TestDatabase.h"
@@ -396,22 +397,7 @@ void TestPostgres::emptiedRecordsLeaveNoWords()
 
 void TestPostgres::findCommandOnTheServer_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("out");
-    QTest::addColumn<QString>("err");
-    const QString ram = QStringLiteral("1\tMR.\tRAM KUMAR\tJAIPUR\tRAJASTHAN\t9876543210\n");
-    const QString sita = QStringLiteral("3\tMRS.\tSITA RAM\tAGRA\tUP\t0\n");
-    const QString hindi = QStringLiteral("4\tJh\tHkkjr lsod\tfnYyh\tfnYyh\t0\n");
-    QTest::newRow("newest first, typed in small letters")
-        << QStringList{"find", "ram"} << 0 << sita + ram << "2 found\n";
-    QTest::newRow("every word, in any order") << QStringList{"find", "jai", "KUM"} << 0 << ram << "1 found\n";
-    QTest::newRow("digits begin a mobile number") << QStringList{"find", "9876"} << 0 << ram << "1 found\n";
-    QTest::newRow("a serial number") << QStringList{"find", "3"} << 0 << sita << "1 found\n";
-    QTest::newRow("Unicode Devanagari") << QStringList{"find", "\u092D\u093E\u0930\u0924"} << 0 << hindi << "1 found\n";
-    QTest::newRow("Kruti Dev text as typed") << QStringList{"find", "--hindi", "Hkk"} << 0 << hindi << "1 found\n";
-    QTest::newRow("nothing") << QStringList{"find", "NOBODY"} << 1 << ""
-                             << "0 found\n";
+    FindCommandCases::addCases();
 }
 
 // `kalvora find` on a directory kept on the server, the records written there by another desk.
@@ -426,12 +412,7 @@ void TestPostgres::findCommandOnTheServer()
         Connection connection;
         connection.open(address);
     }
-    PostgresServer::run(address,
-        {QStringLiteral("INSERT INTO MstReco (Id, Init, Nm, Addres, City, State, Mob) VALUES"
-                        " (1, 'MR.', 'RAM KUMAR ', 'A ', 'JAIPUR ', 'RAJASTHAN ', 9876543210),"
-                        " (2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 'UP ', 0),"
-                        " (3, 'MRS.', 'SITA RAM ', 'C ', 'AGRA ', 'UP ', 0),"
-                        " (4, 'Jh', 'Hkkjr lsod ', 'D ', 'fnYyh ', 'fnYyh ', 0)")});
+    PostgresServer::run(address, {FindCommandCases::records()});
     TestDatabase data;
     QProcessEnvironment environment = withoutDisplay();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data.folder());
