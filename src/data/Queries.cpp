@@ -317,10 +317,11 @@ Query Queries::findBucketsOnServer()
 Query Queries::findWordsInBucketOnServer(qint64 bucket, const QString& rangesJson)
 {
     return Query::select(
-        QStringLiteral("SELECT Terms.Place - 1, MstRecoWords.Ids FROM (SELECT ?::bigint AS Bucket) AS Here"
-                       " CROSS JOIN json_array_elements(?::json) WITH ORDINALITY AS Terms (Span, Place)"
-                       " JOIN MstRecoWords ON MstRecoWords.Bucket = Here.Bucket AND MstRecoWords.Word >= Terms.Span->>0"
-                       " AND MstRecoWords.Word < Terms.Span->>1"),
+        QStringLiteral(
+            "SELECT Terms.Place - 1, string_agg(MstRecoWords.Ids, '') FROM (SELECT ?::bigint AS Bucket) AS Here"
+            " CROSS JOIN json_array_elements(?::json) WITH ORDINALITY AS Terms (Span, Place)"
+            " JOIN MstRecoWords ON MstRecoWords.Bucket = Here.Bucket AND MstRecoWords.Word >= Terms.Span->>0"
+            " AND MstRecoWords.Word < Terms.Span->>1 GROUP BY Terms.Place"),
         {bucket, rangesJson});
 }
 
