@@ -9,12 +9,11 @@
 #include "data/SqlError.h"
 #include "data/WordIndex.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 
