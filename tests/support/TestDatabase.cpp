@@ -119,6 +119,12 @@ QSqlDatabase TestDatabase::reader()
 void TestDatabase::exec(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(reader());
+    // PostgreSQL prepares queries alone: a statement without values runs as it is.
+    if (onServer() && binds.isEmpty()) {
+        if (!q.exec(sql))
+            qFatal("exec failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return;
+    }
     if (!q.prepare(sql))
         qFatal("prepare failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     for (const QVariant& v : binds)
