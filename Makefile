@@ -6,7 +6,7 @@ PACKAGES   := cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite
               fonts-noto-core libharfbuzz-bin python3-fonttools python3-pyclipper \
               librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff-base man-db \
               python3-vobject mdbtools \
-              poppler-utils postgresql-15 libqt6sql6-psql
+              poppler-utils postgresql-15 libqt6sql6-psql lld
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DKALVORA_WERROR=ON,)
 
 .PHONY: deps configure build run test deb bench sanitize fuzz format clean
