@@ -1,6 +1,9 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
+# Most tests wait on the disk, a lock or a timer more than they compute: twice as many tests as
+# cores keep the cores busy.
+TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
 PACKAGES   := cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev \
               libbenchmark-dev fonts-liberation2 clang libclang-rt-14-dev \
               fonts-noto-core libharfbuzz-bin python3-fonttools python3-pyclipper \
@@ -24,7 +27,7 @@ run: build
 	./$(BUILD)/kalvora
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 # The Debian package, $(BUILD)/kalvora_<version>_<arch>.deb (README, "Installing").
 deb: build
