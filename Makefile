@@ -1,12 +1,15 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
+# Most tests wait on the disk, a lock or a timer more than they compute: twice as many tests as
+# cores keep the cores busy.
+TEST_JOBS  ?= $(shell echo $$(( $(JOBS) * 2 )))
 PACKAGES   := cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev \
               libbenchmark-dev fonts-liberation2 clang libclang-rt-14-dev \
               fonts-noto-core libharfbuzz-bin python3-fonttools python3-pyclipper \
               librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff-base man-db \
               python3-vobject mdbtools \
-              poppler-utils postgresql-15 libqt6sql6-psql libpq-dev
+               poppler-utils postgresql-15 libqt6sql6-psql libpq-dev lld
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DKALVORA_WERROR=ON,)
 
 .PHONY: deps configure build run test deb bench sanitize fuzz format clean
@@ -24,7 +27,7 @@ run: build
 	./$(BUILD)/kalvora
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 # The Debian package, $(BUILD)/kalvora_<version>_<arch>.deb (README, "Installing").
 deb: build

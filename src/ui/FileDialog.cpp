@@ -30,7 +30,7 @@ FileDialogBackend& qtDialogs()
     return qt;
 }
 
-FileDialogBackend*& installed()
+FileDialogBackend*& installedFileDialog()
 {
     static FileDialogBackend* backend = nullptr;
     return backend;
@@ -40,12 +40,12 @@ FileDialogBackend*& installed()
 
 void setFileDialogBackend(FileDialogBackend* backend)
 {
-    installed() = backend;
+    installedFileDialog() = backend;
 }
 
 FileDialogBackend& backend()
 {
-    FileDialogBackend* chosen = installed();
+    FileDialogBackend* chosen = installedFileDialog();
     return chosen ? *chosen : qtDialogs();
 }
 

@@ -43,7 +43,7 @@ public:
     }
 };
 
-MessageBoxBackend*& installed()
+MessageBoxBackend*& installedMessageBox()
 {
     static MessageBoxBackend* backend = nullptr;
     return backend;
@@ -53,14 +53,14 @@ MessageBoxBackend*& installed()
 
 void setMessageBoxBackend(MessageBoxBackend* backend)
 {
-    installed() = backend;
+    installedMessageBox() = backend;
 }
 
 Answer showMessage(Message message)
 {
     if (message.title.isEmpty())
         message.title = QCoreApplication::applicationName();
-    if (MessageBoxBackend* backend = installed())
+    if (MessageBoxBackend* backend = installedMessageBox())
         return backend->show(message);
     static QtMessageBoxes qt;
     return qt.show(message);

@@ -8,7 +8,7 @@ namespace ui {
 
 namespace {
 
-PrintDialogBackend*& installed()
+PrintDialogBackend*& installedPrintDialog()
 {
     static PrintDialogBackend* backend = nullptr;
     return backend;
@@ -18,12 +18,12 @@ PrintDialogBackend*& installed()
 
 void setPrintDialogBackend(PrintDialogBackend* backend)
 {
-    installed() = backend;
+    installedPrintDialog() = backend;
 }
 
 bool choosePrinter(QPrinter& printer)
 {
-    if (PrintDialogBackend* backend = installed())
+    if (PrintDialogBackend* backend = installedPrintDialog())
         return backend->choosePrinter(printer);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;

@@ -43,6 +43,13 @@ QByteArray folderPrint(const QString& folder)
     return hash.result();
 }
 
+// An address of many pages, more than the file has room for. In words, as addresses are: the box
+// lays out one unbroken line of this length in a time that grows with its square.
+QString longAddress()
+{
+    return QStringList(20000, QStringLiteral("AAAAAAAAA")).join(u' ');
+}
+
 void damage(TestDatabase& db, Damage kind)
 {
     const QString folder = QFileInfo(db.path()).absolutePath();
@@ -217,7 +224,7 @@ void TestBadFiles::aRefusedSaveKeepsWhatWasTyped()
         w.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     }
 
-    const QString address(200000, u'A');
+    const QString address = longAddress();
     w.chooseSalutation(1);
     w.type("TxtName", QStringLiteral("NEW"));
     w.control<ui::MultiLineTextBox>("TxtAdd")->setText(address);
@@ -288,7 +295,7 @@ void TestBadFiles::aRefusedUpdateKeepsWhatWasTyped()
     QVERIFY(pages.next());
     Module1::DbConnection().run(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.value(0).toInt()));
 
-    const QString address(200000, u'A');
+    const QString address = longAddress();
     w.control<ui::MultiLineTextBox>("TxtAdd")->setText(address);
     w.click("CmdUpdate");
     QVERIFY(!w.dialogs.ended());

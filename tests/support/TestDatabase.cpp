@@ -113,6 +113,9 @@ QSqlDatabase TestDatabase::reader()
     }
     if (!db.open())
         qFatal("cannot open the test database: %s", qPrintable(db.lastError().text()));
+    // The test's own writes make its fixtures: they need not wait for the disk, and the file they
+    // leave is the same. The program's connection keeps its own setting.
+    QSqlQuery(QStringLiteral("PRAGMA synchronous = OFF"), db);
     return db;
 }
 
