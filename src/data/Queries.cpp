@@ -63,9 +63,13 @@ Query Queries::salutationRows()
         QStringLiteral("MstInit.InitId AS Id, MstInit.InitDesc AS Latin, MstInit.InitDescH AS Hindi")));
 }
 
+// The file lists them as it reads them, over CateDonetion_Descri: by category, rows of one category
+// in the order they were added. A server's rows are in the order they were added by ctid.
 Query Queries::categories()
 {
-    return Query::select(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion"));
+    return Query::select(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion"))
+        .onServer(QStringLiteral("SELECT Descri AS Name, Id AS Id FROM CateDonetion GROUP BY Descri, Id"
+                                 " ORDER BY Descri, min(ctid)"));
 }
 
 // A category's row without a sub-category (Id2 empty) only keeps the category.
@@ -73,7 +77,10 @@ Query Queries::subCategories(const QString& category)
 {
     return Query::select(QStringLiteral("SELECT DISTINCT Descri2 AS Name, Id2 AS Id FROM CateDonetion"
                                         " WHERE Descri = ? AND Id2 IS NOT NULL AND Id2 <> 0"),
-        {category});
+        {category})
+        .onServer(QStringLiteral("SELECT Descri2 AS Name, Id2 AS Id FROM CateDonetion"
+                                 " WHERE Descri = ? AND Id2 IS NOT NULL AND Id2 <> 0 GROUP BY Descri2, Id2"
+                                 " ORDER BY min(ctid)"));
 }
 
 Query Queries::categoryRows()
@@ -214,7 +221,11 @@ Query exactSuggestions(const QString& column, const QString& pattern)
             " FROM Candidates WHERE substr(Candidates.Value, 1, length(?)) = ?)"
             " SELECT DISTINCT Value COLLATE RTRIM AS %1 FROM Candidates WHERE Value LIKE ? ORDER BY %1")
             .arg(Sql::identifier(column)),
-        {fixed, fixed, fixed, pattern});
+        {fixed, fixed, fixed, pattern})
+        // A server's planner takes the bound pattern's beginning to its index itself. Its LIKE has
+        // no escape character, as SQLite's has none.
+        .onServer(QStringLiteral("SELECT DISTINCT %1 FROM MstReco WHERE %1 LIKE ? ESCAPE '' ORDER BY %1").arg(column),
+            QVariantList{pattern});
 }
 
 // As SELECT DISTINCT <column> FROM MstReco WHERE lower(<column>) LIKE lower(?), the same walk over
@@ -241,7 +252,17 @@ Query anyCaseSuggestions(const QString& column, const QString& pattern)
                        " WHERE lower(Value) LIKE lower(?))"
                        " ORDER BY rtrim(%1) COLLATE NOCASE, %1")
             .arg(Sql::identifier(column)),
-        {fixed, fixed, fixed, pattern});
+        {fixed, fixed, fixed, pattern})
+        // On a server ILIKE under "C" folds the ASCII letters alone and sees the trailing spaces
+        // stored, as lower() and LIKE do on the file; lower() drops them, so the condition that
+        // reaches the column's index in letter case (MstReco_CityLetters, MstReco_StateLetters)
+        // takes the typed beginning without its own.
+        .onServer(QStringLiteral(
+                      "SELECT %1 FROM (SELECT DISTINCT %1 FROM MstReco WHERE %1 ILIKE ? ESCAPE ''"
+                      " AND lower(%1) LIKE rtrim(lower(CAST(? AS text) COLLATE \"C\")) || '%' ESCAPE '') AS Matches"
+                      " ORDER BY lower(%1), %1")
+                      .arg(column),
+            QVariantList{pattern, fixed});
 }
 
 Query suggestions(const QString& column, const QString& beginning, Queries::LetterCase letters)
