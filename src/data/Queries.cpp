@@ -97,34 +97,41 @@ Query Queries::categoryRows()
 // As SELECT DISTINCT State AS Name, 0 AS Id FROM MstReco WHERE LTRIM(RTRIM(State)) <> ''.
 Query Queries::states()
 {
-    return Query::select(
-        QStringLiteral("WITH RECURSIVE Distinct_States(Value) AS ("
-                       " SELECT (SELECT State FROM MstReco WHERE State IS NOT NULL ORDER BY State LIMIT 1)"
-                       " UNION ALL"
-                       " SELECT (SELECT State FROM MstReco WHERE State > Distinct_States.Value ORDER BY State LIMIT 1)"
-                       " FROM Distinct_States WHERE Distinct_States.Value IS NOT NULL)"
-                       " SELECT Value AS Name, 0 AS Id FROM Distinct_States WHERE LTRIM(RTRIM(Value)) <> ''"));
+    const QString text
+        = QStringLiteral("WITH RECURSIVE Distinct_States(Value) AS ("
+                         " SELECT (SELECT State FROM MstReco WHERE State IS NOT NULL ORDER BY %1 LIMIT 1)"
+                         " UNION ALL"
+                         " SELECT (SELECT State FROM MstReco WHERE State > Distinct_States.Value ORDER BY %1 LIMIT 1)"
+                         " FROM Distinct_States WHERE Distinct_States.Value IS NOT NULL)"
+                         " SELECT Value AS Name, 0 AS Id FROM Distinct_States WHERE LTRIM(RTRIM(Value)) <> ''");
+    // The file's index goes on by city, empty first, then by serial number: which of the values equal
+    // but for trailing spaces stands for them is the first in that order on both.
+    return Query::select(text.arg(QLatin1String("State")))
+        .onServer(text.arg(QLatin1String("State, City NULLS FIRST, Id")));
 }
 
 // As SELECT DISTINCT City AS Name, 0 AS Id FROM MstReco WHERE LTRIM(RTRIM(City)) <> '' AND State = ?.
 Query Queries::citiesOfState(const QString& state)
 {
-    return Query::select(
-        QStringLiteral("WITH RECURSIVE Distinct_Cities(Value) AS ("
-                       " SELECT (SELECT City FROM MstReco WHERE State = ? AND City IS NOT NULL ORDER BY City LIMIT 1)"
-                       " UNION ALL"
-                       " SELECT (SELECT City FROM MstReco WHERE State = ? AND City > Distinct_Cities.Value"
-                       " ORDER BY City LIMIT 1)"
-                       " FROM Distinct_Cities WHERE Distinct_Cities.Value IS NOT NULL)"
-                       " SELECT Value AS Name, 0 AS Id FROM Distinct_Cities WHERE LTRIM(RTRIM(Value)) <> ''"),
-        {state, state});
+    const QString text
+        = QStringLiteral("WITH RECURSIVE Distinct_Cities(Value) AS ("
+                         " SELECT (SELECT City FROM MstReco WHERE State = ? AND City IS NOT NULL ORDER BY %1 LIMIT 1)"
+                         " UNION ALL"
+                         " SELECT (SELECT City FROM MstReco WHERE State = ? AND City > Distinct_Cities.Value"
+                         " ORDER BY %1 LIMIT 1)"
+                         " FROM Distinct_Cities WHERE Distinct_Cities.Value IS NOT NULL)"
+                         " SELECT Value AS Name, 0 AS Id FROM Distinct_Cities WHERE LTRIM(RTRIM(Value)) <> ''");
+    return Query::select(text.arg(QLatin1String("City")), {state, state})
+        .onServer(text.arg(QLatin1String("City NULLS FIRST, Id")));
 }
 
-// Only what the browse list shows, in the order of the index that holds it (MstReco_Browse).
+// Only what the browse list shows, in the order of the index that holds it (MstReco_Browse). The
+// file sorts an empty city first; a server sorts it last unless told.
 Query Queries::recordsOf(const QString& state, const QString& city)
 {
     if (city.isEmpty())
-        return Query::select(QStringLiteral("SELECT Id, Nm FROM MstReco WHERE State = ? ORDER BY City, Id"), {state});
+        return Query::select(QStringLiteral("SELECT Id, Nm FROM MstReco WHERE State = ? ORDER BY City, Id"), {state})
+            .onServer(QStringLiteral("SELECT Id, Nm FROM MstReco WHERE State = ? ORDER BY City NULLS FIRST, Id"));
     return Query::select(
         QStringLiteral("SELECT Id, Nm FROM MstReco WHERE State = ? AND City = ? ORDER BY Id"), {state, city});
 }

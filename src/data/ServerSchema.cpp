@@ -83,12 +83,16 @@ const std::vector<ServerSchema::Step>& ServerSchema::steps()
         {2, QStringLiteral("texts compared as on the file"), textsAsOnTheFile()},
         // A photo's rows share their record's number: each gets a number of its own to be changed by.
         // The suggestions in any letter case: under "C" the planner takes a LIKE's beginning to a plain
-        // index only, not to one of text_pattern_ops.
-        {3, QStringLiteral("photo rows changed one by one; suggestions in any letter case from an index"),
+        // index only, not to one of text_pattern_ops. The browse list in the file's order: no city first.
+        {3,
+            QStringLiteral(
+                "photo rows changed one by one; suggestions in any letter case and the browse list from an index"),
             {QStringLiteral("ALTER TABLE MstPic ADD COLUMN KalvoraRow BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"),
                 QStringLiteral("DROP INDEX MstReco_CityAnyCase"), QStringLiteral("DROP INDEX MstReco_StateAnyCase"),
                 QStringLiteral("CREATE INDEX MstReco_CityLetters ON MstReco (lower(City), City)"),
-                QStringLiteral("CREATE INDEX MstReco_StateLetters ON MstReco (lower(State), State)")}},
+                QStringLiteral("CREATE INDEX MstReco_StateLetters ON MstReco (lower(State), State)"),
+                QStringLiteral("DROP INDEX MstReco_Browse"),
+                QStringLiteral("CREATE INDEX MstReco_Browse ON MstReco (State, City NULLS FIRST, Id, Nm)")}},
     };
     return all;
 }

@@ -130,11 +130,8 @@ void typeAtFocus(const QString& text)
 // The file changed under the running program: its table rebuilt without one column.
 void rebuildWithout(TestDatabase& db, const QString& column)
 {
-    QStringList kept;
-    for (const QVariantMap& info : db.rows(QStringLiteral("PRAGMA table_info(MstReco)"))) {
-        if (info.value("name").toString() != column)
-            kept.append(info.value("name").toString());
-    }
+    QStringList kept = db.columnsOf(QStringLiteral("MstReco"));
+    kept.removeIf([&column](const QString& name) { return name.compare(column, Qt::CaseInsensitive) == 0; });
     db.exec(QStringLiteral("CREATE TABLE Rebuilt AS SELECT %1 FROM MstReco").arg(kept.join(u',')));
     db.exec(QStringLiteral("DROP TABLE MstReco"));
     db.exec(QStringLiteral("ALTER TABLE Rebuilt RENAME TO MstReco"));
@@ -807,6 +804,8 @@ void TestSuggestionPopup::lockedFileGivesNoSuggestionsAtOnce()
     QFETCH(QString, field);
     QFETCH(QString, keys);
     QFETCH(QStringList, values);
+    // SQLite's lock on the file; a server's readers never wait.
+    KALVORA_FILE_ONLY();
     inWindow(window, [&](auto& w) {
         const Popup p = popupOf(w, field);
         typeKeys(p.box, keys.left(1));
@@ -832,6 +831,8 @@ void TestSuggestionPopup::lockedFileGivesNoSuggestionsAtOnce()
 // Only the suggestions give up early: a save after one still waits for the other program.
 void TestSuggestionPopup::saveStillWaitsForALockedFile()
 {
+    // Another program's lock on the file; a server's save waits for another desk's in test_postgres.
+    KALVORA_FILE_ONLY();
     EntryWindow w(fillDirectory);
     w.chooseSalutation(1);
     w.type("TxtName", QStringLiteral("new"));
