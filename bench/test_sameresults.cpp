@@ -206,7 +206,7 @@ void TestSameResults::citiesOfAStateAreThoseOfTheFirstQuery()
 void TestSameResults::suggestionsAreThoseOfTheFirstQuery()
 {
     const QStringList beginnings = {"A", "AB", "ab", "a", "A%", "A_", "%", "_", "%B", "_B", "Ü", "y[", "Y[", "AB ", "Z",
-        "'", "A\\", "B", "UP", "U", "m", "", "mRrj", "A%B", "AB\t"};
+        "'", "A\\", "A\\%", "B", "UP", "U", "m", "", "mRrj", "A%B", "AB\t"};
     for (const QString& beginning : beginnings) {
         const QVariantList pattern = {QString(beginning + u'%')};
         QVERIFY2(shown(m_connection->execute(Queries::citySuggestions(beginning)))

@@ -540,6 +540,9 @@ void TestRecordset::anyCaseSuggestionsListEveryValue_data()
     QTest::newRow("capitals") << "JAIPUR" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road"};
     QTest::newRow("mixed") << "jAiP" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road"};
     QTest::newRow("inner space") << "jaipur r" << QStringList{"Jaipur Road"};
+    // A typed trailing space matches a stored one: "JAIPUR" is stored with one and without.
+    QTest::newRow("trailing space") << "jaipur " << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road"};
+    QTest::newRow("a backslash is a letter") << "j\\%" << QStringList{};
     QTest::newRow("_ wildcard") << "j_i" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road", "JAISALMER"};
     QTest::newRow("% wildcard") << "%PUR" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road", "Jodhpur"};
     QTest::newRow("letters outside ASCII keep their case") << "ü" << QStringList{"ümlaut"};
