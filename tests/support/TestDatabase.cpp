@@ -62,8 +62,9 @@ TestDatabase::TestDatabase()
     if (!onServer())
         return;
     static QAtomicInt made;
-    m_address = PostgresServer::freshDatabase(
-        QStringLiteral("kalvora_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(made.fetchAndAddRelaxed(1)));
+    m_name
+        = QStringLiteral("kalvora_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(made.fetchAndAddRelaxed(1));
+    m_address = PostgresServer::freshDatabase(m_name);
     const QString config = m_dir.path() + QStringLiteral("/config");
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     QSettings settings(config + QStringLiteral("/kalvora/kalvora.conf"), QSettings::IniFormat);
@@ -78,8 +79,10 @@ TestDatabase::~TestDatabase()
         QSqlDatabase::removeDatabase(m_connection);
     }
     qputenv("XDG_DATA_HOME", m_previousXdg);
-    if (onServer())
+    if (onServer()) {
         qputenv("XDG_CONFIG_HOME", m_previousConfig);
+        PostgresServer::dropDatabase(m_name);
+    }
 }
 
 QString TestDatabase::path() const

@@ -58,6 +58,7 @@ private:
     QByteArray m_previousXdg;
     QByteArray m_previousConfig;
     QString m_address;
+    QString m_name;
 };
 
 // Ends a test function that is about the file itself (its bytes, permissions, SQLite's own
