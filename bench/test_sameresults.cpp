@@ -273,10 +273,7 @@ void TestSameResults::reworkedQueriesReadNoWholeTable()
              Queries::stateSuggestions(QStringLiteral("uP"), Queries::LetterCase::Either)}) {
         if (TestDatabase::onServer()) {
             const QString detail = serverPlan(*m_connection, query);
-            QVERIFY2(
-                !detail.contains(QRegularExpression(QStringLiteral("Seq Scan on mstreco\\b"))), qPrintable(detail));
-            QVERIFY2(detail.contains(QRegularExpression(QStringLiteral("Index (Only )?Scan .*on mstreco"))),
-                qPrintable(detail));
+            QVERIFY2(searchesRecords(detail), qPrintable(detail));
             continue;
         }
         const QString detail = plan(*m_connection, query);

@@ -3,6 +3,8 @@
 #include "data/SqlText.h"
 #include "data/WordIndex.h"
 
+#include <optional>
+
 Query Queries::largestSerialNumber()
 {
     // A deleted record's number is never given again: the trash and what was emptied from it count.
@@ -210,6 +212,33 @@ QString fixedBeginning(const QString& pattern)
     return pattern.left(length);
 }
 
+// The typed beginning's letters A to Z as small letters, the others as they are.
+QString asciiLower(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return text;
+}
+
+// On a server the values that begin with fixed lie from fixed without its trailing spaces (which
+// its texts ignore) up to, not including, that text with its last letter the next one: a range of
+// the column's index that a statement kept prepared goes on using whatever its values. None where
+// nothing is fixed or the last letter has no next one.
+std::optional<QVariantList> serverRange(QString fixed)
+{
+    while (fixed.endsWith(u' '))
+        fixed.chop(1);
+    QList<uint> letters = fixed.toUcs4();
+    if (letters.isEmpty() || letters.last() >= 0x10FFFF)
+        return std::nullopt;
+    uint& last = letters.last();
+    last = last + 1 == 0xD800 ? 0xE000 : last + 1;
+    return QVariantList{
+        fixed, QString::fromUcs4(reinterpret_cast<const char32_t*>(letters.constData()), letters.size())};
+}
+
 // As SELECT DISTINCT <column> FROM MstReco WHERE <column> LIKE ? ORDER BY <column>, with the typed
 // beginning as the pattern itself: a typed % or _ keeps its wildcard meaning. LIKE compares letter
 // case (the connection's case_sensitive_like), so every match begins with the pattern's part before
@@ -218,6 +247,7 @@ QString fixedBeginning(const QString& pattern)
 Query exactSuggestions(const QString& column, const QString& pattern)
 {
     const QString fixed = fixedBeginning(pattern);
+    const std::optional<QVariantList> range = serverRange(fixed);
     return Query::select(
         QStringLiteral(
             "WITH RECURSIVE Candidates(Value) AS ("
@@ -229,10 +259,13 @@ Query exactSuggestions(const QString& column, const QString& pattern)
             " SELECT DISTINCT Value COLLATE RTRIM AS %1 FROM Candidates WHERE Value LIKE ? ORDER BY %1")
             .arg(Sql::identifier(column)),
         {fixed, fixed, fixed, pattern})
-        // A server's planner takes the bound pattern's beginning to its index itself. Its LIKE has
-        // no escape character, as SQLite's has none.
-        .onServer(QStringLiteral("SELECT DISTINCT %1 FROM MstReco WHERE %1 LIKE ? ESCAPE '' ORDER BY %1").arg(column),
-            QVariantList{pattern});
+        // A server's LIKE has no escape character, as SQLite's has none.
+        .onServer(range
+                ? QStringLiteral("SELECT DISTINCT %1 FROM MstReco WHERE %1 >= ? AND %1 < ?"
+                                 " AND %1 LIKE ? ESCAPE '' ORDER BY %1")
+                      .arg(column)
+                : QStringLiteral("SELECT DISTINCT %1 FROM MstReco WHERE %1 LIKE ? ESCAPE '' ORDER BY %1").arg(column),
+            range ? *range + QVariantList{pattern} : QVariantList{pattern});
 }
 
 // As SELECT DISTINCT <column> FROM MstReco WHERE lower(<column>) LIKE lower(?), the same walk over
@@ -243,6 +276,7 @@ Query exactSuggestions(const QString& column, const QString& pattern)
 Query anyCaseSuggestions(const QString& column, const QString& pattern)
 {
     const QString fixed = fixedBeginning(pattern);
+    const std::optional<QVariantList> range = serverRange(asciiLower(fixed));
     return Query::select(
         QStringLiteral("WITH RECURSIVE Candidates(Value) AS ("
                        " SELECT (SELECT %1 FROM MstReco WHERE %1 COLLATE NOCASE >= ?"
@@ -261,15 +295,13 @@ Query anyCaseSuggestions(const QString& column, const QString& pattern)
             .arg(Sql::identifier(column)),
         {fixed, fixed, fixed, pattern})
         // On a server ILIKE under "C" folds the ASCII letters alone and sees the trailing spaces
-        // stored, as lower() and LIKE do on the file; lower() drops them, so the condition that
-        // reaches the column's index in letter case (MstReco_CityLetters, MstReco_StateLetters)
-        // takes the typed beginning without its own.
-        .onServer(QStringLiteral(
-                      "SELECT %1 FROM (SELECT DISTINCT %1 FROM MstReco WHERE %1 ILIKE ? ESCAPE ''"
-                      " AND lower(%1) LIKE rtrim(lower(CAST(? AS text) COLLATE \"C\")) || '%' ESCAPE '') AS Matches"
-                      " ORDER BY lower(%1), %1")
-                      .arg(column),
-            QVariantList{pattern, fixed});
+        // stored, as lower() and LIKE do on the file. The range is one of the column's index in
+        // letter case (MstReco_CityLetters, MstReco_StateLetters), whose lower() drops them.
+        .onServer(
+            QStringLiteral("SELECT %1 FROM (SELECT DISTINCT %1 FROM MstReco WHERE %2%1 ILIKE ? ESCAPE '')"
+                           " AS Matches ORDER BY lower(%1), %1")
+                .arg(column, range ? QStringLiteral("lower(%1) >= ? AND lower(%1) < ? AND ").arg(column) : QString()),
+            range ? *range + QVariantList{pattern} : QVariantList{pattern});
 }
 
 Query suggestions(const QString& column, const QString& beginning, Queries::LetterCase letters)

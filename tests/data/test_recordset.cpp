@@ -504,9 +504,7 @@ void TestRecordset::hotQueriesUseIndexes()
     connection.open(db.path());
     if (TestDatabase::onServer()) {
         const QString detail = serverPlan(connection, query);
-        QVERIFY2(!detail.contains(QRegularExpression(QStringLiteral("Seq Scan on mstreco\\b"))), qPrintable(detail));
-        QVERIFY2(
-            detail.contains(QRegularExpression(QStringLiteral("Index (Only )?Scan .*on mstreco"))), qPrintable(detail));
+        QVERIFY2(searchesRecords(detail), qPrintable(detail));
         if (fromIndexAlone) {
             QVERIFY2(detail.contains(QStringLiteral("Index Only Scan")), qPrintable(detail));
             QVERIFY2(!detail.contains(QStringLiteral("Sort")), qPrintable(detail));
