@@ -5,7 +5,9 @@
 #include "data/Recordset.h"
 #include "data/Schema.h"
 #include "data/ServerSchema.h"
+#include "data/ServerStatements.h"
 #include "data/SqlError.h"
+#include "data/SqlText.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -58,24 +60,18 @@ sqlite3* handleOf(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-// A value is bound as Qt's SQLite driver binds it, so that a query compares as it would there.
-bool isNullValue(const QVariant& value)
+pg_conn* serverHandleOf(const QSqlDatabase& db)
 {
-    if (value.isNull())
-        return true;
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(value.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray*>(value.constData())->isNull();
-    default:
-        return false;
-    }
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        throw RecordError(SqlError::Misuse, QStringLiteral("the database is not a PostgreSQL connection"));
+    return *static_cast<pg_conn* const*>(handle.constData());
 }
 
 int bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
 {
-    if (isNullValue(value))
+    // A value is bound as Qt's SQLite driver binds it, so that a query compares as it would there.
+    if (Sql::isNullValue(value))
         return sqlite3_bind_null(statement, position);
     switch (value.typeId()) {
     case QMetaType::QByteArray: {
@@ -119,7 +115,10 @@ void Connection::close()
 {
     // The kept statements go before the connection they belong to.
     m_kept.clear();
+    m_serverKept.clear();
     m_server = false;
+    m_lost = false;
+    m_transactions = 0;
     m_readOnly = false;
     if (!m_db.isValid())
         return;
@@ -446,26 +445,70 @@ void Connection::createFile(const QString& path)
             QStringLiteral("unable to create database file %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
 }
 
+RecordError Connection::serverFailure(const QSqlError& error)
+{
+    RecordError failure = SqlError::fromServer(error);
+    // libpq gives every failure the server reports an SQLSTATE; one without may be the driver's
+    // own, or a connection that is gone, which a second statement tells apart.
+    if (failure.number() == SqlError::ServerFailure && error.nativeErrorCode().isEmpty()) {
+        QSqlQuery probe(m_db);
+        if (!m_db.isOpen()
+            || (!probe.exec(QStringLiteral("SELECT 1")) && probe.lastError().nativeErrorCode().isEmpty()))
+            failure = RecordError(SqlError::ServerUnreachable, failure.description());
+    }
+    if (failure.number() == SqlError::ServerUnreachable)
+        m_lost = true;
+    return failure;
+}
+
+void Connection::reconnect()
+{
+    // The kept statements were prepared on the connection that is gone.
+    m_serverKept.clear();
+    m_db.close();
+    if (!m_db.open())
+        throw SqlError::fromServer(m_db.lastError());
+    m_lost = false;
+}
+
 QSqlQuery Connection::run(const QString& text, const QVariantList& binds)
 {
+    // Qt's driver closes a server's connection that it finds gone.
+    if (m_server && !m_db.isOpen())
+        m_lost = true;
+    if (m_lost) {
+        if (m_transactions > 0)
+            throw RecordError(SqlError::ServerUnreachable,
+                QStringLiteral("the connection to the database server was lost during this change"));
+        reconnect();
+    }
     if (!m_db.isOpen())
         throw RecordError(SqlError::Misuse, QStringLiteral("the database is not open"));
+    if (m_server) {
+        // Kept prepared on the server, as runKept keeps statements on SQLite. The others (a
+        // transaction's own statements, the schema's) cannot be prepared and run as they are.
+        if (ServerStatements::keepable(text, binds)) {
+            QSqlQuery kept = ServerStatements::run(serverHandleOf(m_db), m_db.driver(), m_serverKept, text, binds);
+            if (!kept.isActive())
+                throw serverFailure(kept.lastError());
+            return kept;
+        }
+        ServerStatements::logUnkept(text);
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (!query.exec(text))
+            throw serverFailure(query.lastError());
+        return query;
+    }
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (m_server) {
-        // PostgreSQL prepares queries only: a statement without values runs as it is.
-        const bool done = binds.isEmpty() ? query.exec(text) : query.prepare(text);
-        if (!done)
-            throw SqlError::fromServer(query.lastError());
-        if (binds.isEmpty())
-            return query;
-    } else if (!query.prepare(text)) {
+    if (!query.prepare(text)) {
         throw SqlError::fromQt(query.lastError());
     }
     for (const QVariant& value : binds)
         query.addBindValue(value);
     if (!query.exec())
-        throw m_server ? SqlError::fromServer(query.lastError()) : SqlError::fromQt(query.lastError());
+        throw SqlError::fromQt(query.lastError());
     return query;
 }
 
@@ -597,9 +640,11 @@ Connection::Transaction::Transaction(Connection& connection)
 {
     if (!m_connection.onServer()) {
         m_connection.write(QStringLiteral("BEGIN IMMEDIATE"));
+        ++m_connection.m_transactions;
         return;
     }
     m_connection.write(QStringLiteral("BEGIN"));
+    ++m_connection.m_transactions;
     try {
         m_connection.write(QStringLiteral("SET LOCAL lock_timeout = '10s'"));
         // EXCLUSIVE lets readers on and keeps every other writer of the records out, also one
@@ -611,6 +656,7 @@ Connection::Transaction::Transaction(Connection& connection)
         } catch (const RecordError&) {
             // A connection that is gone has no transaction left.
         }
+        --m_connection.m_transactions;
         throw;
     }
 }
@@ -622,8 +668,34 @@ Connection::Transaction::~Transaction()
     try {
         m_connection.run(QStringLiteral("ROLLBACK"));
     } catch (const RecordError&) {
-        // SQLite has already rolled back after the failure that brought us here.
+        // SQLite has already rolled back after the failure that brought us here; a server's
+        // connection that is gone has no transaction left.
     }
+    --m_connection.m_transactions;
+}
+
+Connection::Snapshot::Snapshot(Connection& connection)
+    : m_connection(connection)
+    , m_own(!connection.inTransaction())
+{
+    if (!m_own)
+        return;
+    // SQLite's reader holds the file's shared lock from its first read to the end.
+    m_connection.run(m_connection.onServer() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                             : QStringLiteral("BEGIN"));
+    ++m_connection.m_transactions;
+}
+
+Connection::Snapshot::~Snapshot()
+{
+    if (!m_own)
+        return;
+    try {
+        m_connection.run(QStringLiteral("ROLLBACK"));
+    } catch (const RecordError&) {
+        // A connection that is gone has no transaction left.
+    }
+    --m_connection.m_transactions;
 }
 
 void Connection::Transaction::commit()
@@ -634,4 +706,5 @@ void Connection::Transaction::commit()
         m_connection.write(QStringLiteral("SELECT 1"));
     m_connection.write(QStringLiteral("COMMIT"));
     m_open = false;
+    --m_connection.m_transactions;
 }
