@@ -4,7 +4,6 @@
 #include "data/Conversions.h"
 #include "data/Messages.h"
 #include "data/RecordError.h"
-#include "data/ServerSchema.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
 
@@ -191,30 +190,34 @@ Recordset Recordset::read(Connection& connection, const Query& query)
     return set;
 }
 
-// On a server a row is changed by its table's hidden column, else by its one-column primary key,
-// else by PostgreSQL's own ctid (a table the program did not make). The program's tables were made
-// under unquoted names, which PostgreSQL folds to lower case; a table made under its exact name
-// keeps it.
+// On a server a row is changed by its table's one-column primary key, else by PostgreSQL's own
+// ctid, its place, as the file's rows by rowid. The program's tables were made under unquoted
+// names, which PostgreSQL folds to lower case; a table made under its exact name keeps it.
 Recordset::ServerTable Recordset::serverTable(Connection& connection, const QString& table)
 {
     QSqlQuery found = connection.run(
         QStringLiteral("SELECT c.relname,"
-                       " (SELECT a.attname FROM pg_attribute AS a"
-                       " WHERE a.attrelid = c.oid AND a.attname = ? AND NOT a.attisdropped),"
                        " (SELECT a.attname FROM pg_index AS i"
                        " JOIN pg_attribute AS a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
                        " WHERE i.indrelid = c.oid AND i.indisprimary AND i.indnatts = 1)"
                        " FROM pg_class AS c"
                        " WHERE c.relname IN (?, ?) AND c.relkind IN ('r', 'p') AND pg_table_is_visible(c.oid)"
                        " ORDER BY c.relname = ? DESC LIMIT 1"),
-        {ServerSchema::hiddenRowKey(), table, table.toLower(), table});
+        {table, table.toLower(), table});
     if (!found.next())
         return {table.toLower(), QStringLiteral("ctid")};
-    for (int i : {1, 2}) {
-        if (!found.value(i).isNull())
-            return {found.value(0).toString(), found.value(i).toString()};
+    return {found.value(0).toString(), found.value(1).isNull() ? QStringLiteral("ctid") : found.value(1).toString()};
+}
+
+QVariant Recordset::keyAssigned(const QVariant& otherwise) const
+{
+    if (m_key == QLatin1String("ctid"))
+        return {};
+    for (const auto& [i, value] : m_pending) {
+        if (m_names[i].compare(m_key, Qt::CaseInsensitive) == 0)
+            return value;
     }
-    return {found.value(0).toString(), QStringLiteral("ctid")};
+    return otherwise;
 }
 
 QString Recordset::keyIs() const
@@ -243,8 +246,6 @@ Recordset Recordset::readServer(Connection& connection, const Query& query)
     const QSqlRecord record = rows.record();
     QVarLengthArray<int, 32> shown;
     for (int i = keyFirst ? 1 : 0; i < record.count(); ++i) {
-        if (record.fieldName(i) == ServerSchema::hiddenRowKey())
-            continue;
         shown.append(i);
         set.m_names.append(record.fieldName(i));
     }
@@ -489,11 +490,12 @@ void Recordset::update()
             text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                        .arg(Sql::identifier(m_table), columns.join(u','), marks);
         }
-        // The new row joins the snapshot and becomes its current row. A server tells its key
-        // itself; asking PostgreSQL for the last one fails the transaction.
+        // The new row joins the snapshot and becomes its current row. On a server its key is the
+        // one it was given; its place is not known (asking PostgreSQL for the last row fails the
+        // transaction).
         if (m_connection->onServer()) {
-            QSqlQuery done = m_connection->write(text + QStringLiteral(" RETURNING ") + Sql::identifier(m_key), binds);
-            m_keys.push_back(done.next() ? done.value(0) : QVariant());
+            m_connection->write(text, binds);
+            m_keys.push_back(keyAssigned());
             m_rowIds.push_back(recordCount());
         } else {
             const QSqlQuery done = m_connection->write(text, binds);
@@ -510,14 +512,18 @@ void Recordset::update()
         for (const QString& name : columns)
             assignments.append(name + QStringLiteral(" = ?"));
         if (m_connection->onServer()) {
-            // The key follows a change of the key itself, and of the row's place (ctid).
-            binds.append(m_keys[std::size_t(m_position)]);
-            QSqlQuery done = m_connection->write(
-                QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
-                    .arg(Sql::identifier(m_table), assignments.join(u','), keyIs(), Sql::identifier(m_key)),
+            QVariant& key = m_keys[std::size_t(m_position)];
+            if (key.isNull()) {
+                throw RecordError(RecordError::NotUpdatable,
+                    QStringLiteral("The row has been written since it was read; read it again to change it."),
+                    Action::Write);
+            }
+            binds.append(key);
+            m_connection->write(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                    .arg(Sql::identifier(m_table), assignments.join(u','), keyIs()),
                 binds);
-            if (done.next())
-                m_keys[std::size_t(m_position)] = done.value(0);
+            // A change moves the row to another place; the key follows a change of the key itself.
+            key = keyAssigned(key);
         } else {
             binds.append(m_rowIds[std::size_t(m_position)]);
             m_connection->write(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")

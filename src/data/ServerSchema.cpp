@@ -81,14 +81,10 @@ const std::vector<ServerSchema::Step>& ServerSchema::steps()
     // Append new steps at the end, each with the next version; a released step never changes.
     static const std::vector<Step> all = {
         {2, QStringLiteral("texts compared as on the file"), textsAsOnTheFile()},
-        // A photo's rows share their record's number: each gets a number of its own to be changed by.
         // The suggestions in any letter case: under "C" the planner takes a LIKE's beginning to a plain
         // index only, not to one of text_pattern_ops. The browse list in the file's order: no city first.
-        {3,
-            QStringLiteral(
-                "photo rows changed one by one; suggestions in any letter case and the browse list from an index"),
-            {QStringLiteral("ALTER TABLE MstPic ADD COLUMN KalvoraRow BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"),
-                QStringLiteral("DROP INDEX MstReco_CityAnyCase"), QStringLiteral("DROP INDEX MstReco_StateAnyCase"),
+        {3, QStringLiteral("suggestions in any letter case and the browse list from an index"),
+            {QStringLiteral("DROP INDEX MstReco_CityAnyCase"), QStringLiteral("DROP INDEX MstReco_StateAnyCase"),
                 QStringLiteral("CREATE INDEX MstReco_CityLetters ON MstReco (lower(City), City)"),
                 QStringLiteral("CREATE INDEX MstReco_StateLetters ON MstReco (lower(State), State)"),
                 QStringLiteral("DROP INDEX MstReco_Browse"),
@@ -100,11 +96,6 @@ const std::vector<ServerSchema::Step>& ServerSchema::steps()
 int ServerSchema::latest()
 {
     return steps().empty() ? 1 : steps().back().version;
-}
-
-QString ServerSchema::hiddenRowKey()
-{
-    return QStringLiteral("kalvorarow");
 }
 
 QString ServerSchema::versionTable()

@@ -25,10 +25,6 @@ const std::vector<Step>& steps();
 // The version this program makes and reads: the last step's.
 int latest();
 
-// The column of a table without a key of its own that names each row, as SQLite's rowid does, for
-// the record layer to change the row by; a recordset never shows it (on the file there is none).
-QString hiddenRowKey();
-
 // The table that holds the version: a database with tables and without it is another program's.
 QString versionTable();
 

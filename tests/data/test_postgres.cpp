@@ -130,8 +130,6 @@ void TestPostgres::emptyDatabaseGetsTheFilesTables()
     // The Find window's word index is the file's own; the server keeps its version in a table.
     expected.removeIf([](const QString& column) { return column.startsWith(QLatin1String("mstrecowords")); });
     expected.append(QStringLiteral("kalvoraschema.version integer"));
-    // A photo's rows are changed by a key of their own, as the file changes them by rowid.
-    expected.append(QStringLiteral("mstpic.kalvorarow bigint"));
     expected.sort();
     QCOMPARE(serverColumns(address), expected);
     QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Version FROM KalvoraSchema")),

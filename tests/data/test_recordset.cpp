@@ -233,7 +233,9 @@ void TestRecordset::appendChunkReplacesThenAdds()
     photo.setValue(QStringLiteral("PicLen"), 5);
     photo.update();
     QCOMPARE(db.scalar(QStringLiteral("SELECT Pic FROM MstPic WHERE Code = 5")).toByteArray(), QByteArray("abcde"));
-    // A second change of the same row finds it again; the other row is left as it was.
+    // The row read again is changed again; the other row is left as it was.
+    photo = connection.execute(Query::rowsOf(QStringLiteral("MstPic"), QStringLiteral("Code = ?"), {5}));
+    QCOMPARE(photo.value(QStringLiteral("Pic")).toByteArray(), QByteArray("abcde"));
     photo.setValue(QStringLiteral("PicLen"), 6);
     photo.update();
     QCOMPARE(db.scalar(QStringLiteral("SELECT PicLen FROM MstPic WHERE Code = 5")).toInt(), 6);

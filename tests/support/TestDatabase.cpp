@@ -202,7 +202,9 @@ bool TestDatabase::tellsFailure(const QString& shown, const QString& onFile, con
     const qsizetype reason = onFile.indexOf(fileReason);
     if (reason < 0)
         return false;
-    const QString before = onFile.left(reason) + QStringLiteral("the database server reported an error.\n\nERROR:  ");
+    const QString before = onFile.left(reason).replace(
+                               QStringLiteral("The directory file"), QStringLiteral("The directory on the server"))
+        + QStringLiteral("the database server reported an error.\n\nERROR:  ");
     return shown.startsWith(before) && shown.mid(before.size()).contains(named);
 }
 

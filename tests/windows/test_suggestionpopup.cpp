@@ -498,7 +498,9 @@ void TestSuggestionPopup::failedQueryEndsWithThePopupHidden()
     w.db.exec(QStringLiteral("ALTER TABLE MstReco RENAME COLUMN %1 TO Place").arg(field));
     typeKeys(p.box, QStringLiteral("G"));
     QCOMPARE(w.dialogs.shown().size(), 1);
-    QVERIFY2(w.dialogs.last().text.contains(field), qPrintable(w.dialogs.last().text));
+    // A server names the column in lower case, as it keeps it.
+    QVERIFY2(w.dialogs.last().text.contains(field, TestDatabase::onServer() ? Qt::CaseInsensitive : Qt::CaseSensitive),
+        qPrintable(w.dialogs.last().text));
     QCOMPARE(w.dialogs.last().icon, ui::Icon::Critical);
     QVERIFY(p.frame->isHidden());
     QVERIFY(!w.dialogs.ended());
