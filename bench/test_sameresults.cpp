@@ -7,9 +7,11 @@
 #include "data/Conversions.h"
 #include "data/Queries.h"
 #include "data/Recordset.h"
+#include "support/ServerPlan.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -69,6 +71,15 @@ QStringList listing(Recordset rows)
     return result;
 }
 
+// A value as both engines store it: a server's text column takes no blob, so there the blob
+// stands as its bytes' text, in the file it is compared with too.
+QVariant stored(const QVariant& value)
+{
+    if (TestDatabase::onServer() && value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(value.toByteArray());
+    return value;
+}
+
 QString plan(Connection& connection, const Query& query)
 {
     QStringList steps;
@@ -117,14 +128,25 @@ private Q_SLOTS:
     void aKeptQueryIsPlannedOnce();
 
 private:
+    // The connection the first queries run on: a file with the same rows when the directory is on
+    // a server, since they are SQLite's words.
+    Connection& reference() { return m_file ? *m_file : *m_connection; }
+
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<Connection> m_connection;
+    QTemporaryDir m_fileFolder;
+    std::unique_ptr<Connection> m_file;
 };
 
 void TestSameResults::initTestCase()
 {
     m_db = std::make_unique<TestDatabase>();
     m_db->create();
+    if (TestDatabase::onServer()) {
+        m_file = std::make_unique<Connection>();
+        m_file->open(m_fileFolder.filePath(QStringLiteral("reference.db")));
+        m_file->run(QStringLiteral("BEGIN"));
+    }
     m_db->exec(QStringLiteral("BEGIN"));
     // Every city with every state, in an order that is neither theirs nor the rowids'.
     int id = 1;
@@ -134,12 +156,18 @@ void TestSameResults::initTestCase()
                 continue;
             const qsizetype city = (c * 11 + s) % Cities.size();
             const qsizetype state = (s * 5 + c) % States.size();
-            m_db->exec(QStringLiteral("INSERT INTO MstReco (Id, Nm, City, State) VALUES (?, ?, ?, ?)"),
-                {(id * 7919) % 100003, QStringLiteral("N%1 ").arg(id), Cities[city], States[state]});
+            const QString insert = QStringLiteral("INSERT INTO MstReco (Id, Nm, City, State) VALUES (?, ?, ?, ?)");
+            const QVariantList values
+                = {(id * 7919) % 100003, QStringLiteral("N%1 ").arg(id), stored(Cities[city]), stored(States[state])};
+            m_db->exec(insert, values);
+            if (m_file)
+                m_file->run(insert, values);
             ++id;
         }
     }
     m_db->exec(QStringLiteral("COMMIT"));
+    if (m_file)
+        m_file->run(QStringLiteral("COMMIT"));
     m_connection = std::make_unique<Connection>();
     m_connection->open(m_db->path());
 }
@@ -147,13 +175,13 @@ void TestSameResults::initTestCase()
 void TestSameResults::cleanupTestCase()
 {
     m_connection.reset();
+    m_file.reset();
     m_db.reset();
 }
 
 void TestSameResults::statesAreThoseOfTheFirstQuery()
 {
-    const QStringList expected
-        = rowsOf(m_connection->execute(Query::select(QString::fromLatin1(FirstQueries::States))));
+    const QStringList expected = rowsOf(reference().execute(Query::select(QString::fromLatin1(FirstQueries::States))));
     QVERIFY(expected.size() > 8);
     QCOMPARE(rowsOf(m_connection->execute(Queries::states())), expected);
 }
@@ -167,7 +195,7 @@ void TestSameResults::citiesOfAStateAreThoseOfTheFirstQuery()
             continue;
         const QString name = state.toString();
         const QStringList expected
-            = rowsOf(m_connection->execute(Query::select(QString::fromLatin1(FirstQueries::CitiesOf), {name})));
+            = rowsOf(reference().execute(Query::select(QString::fromLatin1(FirstQueries::CitiesOf), {name})));
         QVERIFY2(rowsOf(m_connection->execute(Queries::citiesOfState(name))) == expected, qPrintable(name));
     }
     QVERIFY(m_connection->execute(Queries::citiesOfState(QStringLiteral("UP"))).recordCount() > 8);
@@ -178,16 +206,16 @@ void TestSameResults::citiesOfAStateAreThoseOfTheFirstQuery()
 void TestSameResults::suggestionsAreThoseOfTheFirstQuery()
 {
     const QStringList beginnings = {"A", "AB", "ab", "a", "A%", "A_", "%", "_", "%B", "_B", "Ü", "y[", "Y[", "AB ", "Z",
-        "'", "A\\", "B", "UP", "U", "m", "", "mRrj", "A%B", "AB\t"};
+        "'", "A\\", "A\\%", "B", "UP", "U", "m", "", "mRrj", "A%B", "AB\t"};
     for (const QString& beginning : beginnings) {
         const QVariantList pattern = {QString(beginning + u'%')};
         QVERIFY2(shown(m_connection->execute(Queries::citySuggestions(beginning)))
                 == shown(
-                    m_connection->execute(Query::select(QString::fromLatin1(FirstQueries::CitySuggestions), pattern))),
+                    reference().execute(Query::select(QString::fromLatin1(FirstQueries::CitySuggestions), pattern))),
             qPrintable(QStringLiteral("cities beginning with ") + beginning));
         QVERIFY2(shown(m_connection->execute(Queries::stateSuggestions(beginning)))
                 == shown(
-                    m_connection->execute(Query::select(QString::fromLatin1(FirstQueries::StateSuggestions), pattern))),
+                    reference().execute(Query::select(QString::fromLatin1(FirstQueries::StateSuggestions), pattern))),
             qPrintable(QStringLiteral("states beginning with ") + beginning));
     }
     QVERIFY(m_connection->execute(Queries::citySuggestions(QStringLiteral("A"))).recordCount() > 5);
@@ -201,7 +229,10 @@ void TestSameResults::listingsAreThoseOfTheFirstQueryOnTheFirstIndex()
     const QString copy = dir.filePath(QStringLiteral("first.db"));
     // Copied on a connection of its own: VACUUM INTO attaches a file, which makes a connection plan its
     // kept statements anew.
-    m_db->exec(QStringLiteral("VACUUM INTO ?"), {copy});
+    if (m_file)
+        m_file->run(QStringLiteral("VACUUM INTO ?"), {copy});
+    else
+        m_db->exec(QStringLiteral("VACUUM INTO ?"), {copy});
     Connection first;
     first.open(copy);
     first.run(QStringLiteral("DROP INDEX MstReco_Browse"));
@@ -237,7 +268,14 @@ void TestSameResults::listingsAreThoseOfTheFirstQueryOnTheFirstIndex()
 void TestSameResults::reworkedQueriesReadNoWholeTable()
 {
     for (const Query& query : {Queries::states(), Queries::citiesOfState(QStringLiteral("UP")),
-             Queries::citySuggestions(QStringLiteral("A")), Queries::stateSuggestions(QStringLiteral("A_"))}) {
+             Queries::citySuggestions(QStringLiteral("A")), Queries::stateSuggestions(QStringLiteral("A_")),
+             Queries::citySuggestions(QStringLiteral("a"), Queries::LetterCase::Either),
+             Queries::stateSuggestions(QStringLiteral("uP"), Queries::LetterCase::Either)}) {
+        if (TestDatabase::onServer()) {
+            const QString detail = serverPlan(*m_connection, query);
+            QVERIFY2(searchesRecords(detail), qPrintable(detail));
+            continue;
+        }
         const QString detail = plan(*m_connection, query);
         QVERIFY2(!detail.contains(QStringLiteral("SCAN MstReco")), qPrintable(detail));
         QVERIFY2(detail.contains(QStringLiteral("SEARCH MstReco")), qPrintable(detail));
@@ -247,21 +285,35 @@ void TestSameResults::reworkedQueriesReadNoWholeTable()
 void TestSameResults::snapshotHoldsWhatTheDriverGives_data()
 {
     QTest::addColumn<QString>("sql");
+    // SQLite's own ways to a value, which a server does not have.
+    QTest::addColumn<bool>("sqliteOnly");
     QTest::newRow("awkward values")
         << "SELECT NULL AS a, 1, -9223372036854775808, 2.5, -0.0, 1e300, 'x', '', x'', x'00ff',"
            " CAST(x'e9' AS TEXT), CAST(x'efbbbf41' AS TEXT), 'a' || char(0) || 'b', CAST(x'eda080' AS TEXT),"
            " CAST(x'c0af' AS TEXT), CAST(x'f4908080' AS TEXT), CAST(x'efbfbf' AS TEXT), CAST(x'f09f9880' AS TEXT),"
-           " CAST(x'e282' AS TEXT), 'Å® Jh'";
+           " CAST(x'e282' AS TEXT), 'Å® Jh'"
+        << true;
     QTest::newRow("awkward values after the first row")
         << "SELECT 'x' UNION ALL SELECT CAST(x'efbfbf' AS TEXT) UNION ALL SELECT CAST(x'efbfbe' AS TEXT)"
-           " UNION ALL SELECT CAST(x'eda080' AS TEXT) UNION ALL SELECT CAST(x'e9' AS TEXT)";
-    QTest::newRow("records") << "SELECT * FROM MstReco ORDER BY Id";
-    QTest::newRow("no rows") << "SELECT * FROM MstReco WHERE Id < 0";
+           " UNION ALL SELECT CAST(x'eda080' AS TEXT) UNION ALL SELECT CAST(x'e9' AS TEXT)"
+        << true;
+    QTest::newRow("records") << "SELECT * FROM MstReco ORDER BY Id" << false;
+    QTest::newRow("no rows") << "SELECT * FROM MstReco WHERE Id < 0" << false;
 }
 
 void TestSameResults::snapshotHoldsWhatTheDriverGives()
 {
     QFETCH(QString, sql);
+    QFETCH(bool, sqliteOnly);
+    // On a server the snapshot holds what the file's holds: the same values of the same types.
+    if (TestDatabase::onServer()) {
+        if (sqliteOnly)
+            KALVORA_FILE_ONLY();
+        QCOMPARE(rowsOf(m_connection->execute(Query::select(sql))), rowsOf(reference().execute(Query::select(sql))));
+        QCOMPARE(m_connection->execute(Query::select(sql)).fieldNames().join(u',').toLower(),
+            reference().execute(Query::select(sql)).fieldNames().join(u',').toLower());
+        return;
+    }
     Recordset snapshot = m_connection->execute(Query::select(sql));
     QSqlQuery driver = m_connection->run(sql);
     QCOMPARE(snapshot.fieldCount(), driver.record().count());
@@ -303,6 +355,8 @@ void TestSameResults::valuesAreBoundAsTheDriverBindsThem_data()
 // a comparison in a query would change its meaning.
 void TestSameResults::valuesAreBoundAsTheDriverBindsThem()
 {
+    // How SQLite's kept statements bind.
+    KALVORA_FILE_ONLY();
     QFETCH(QVariant, value);
     const QString sql = QStringLiteral("SELECT ?, typeof(?), quote(?)");
     const QVariantList binds = {value, value, value};
@@ -322,6 +376,7 @@ void TestSameResults::valuesAreBoundAsTheDriverBindsThem()
 // new pattern, on every key typed.
 void TestSameResults::aKeptQueryIsPlannedOnce()
 {
+    KALVORA_FILE_ONLY();
     for (const QString& beginning :
         {QStringLiteral("U"), QStringLiteral("m"), QStringLiteral("A%"), QStringLiteral("UP")})
         QVERIFY(m_connection->execute(Queries::stateSuggestions(beginning)).recordCount() >= 0);

@@ -558,7 +558,7 @@ sqlite3_stmt* Connection::runKept(const QString& text, const QVariantList& binds
 void Connection::writeKept(const Query& query)
 {
     if (m_server) {
-        write(query.textOn(true), query.binds);
+        write(query.textOn(true), query.bindsOn(true));
         return;
     }
     try {

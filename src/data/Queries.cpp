@@ -3,6 +3,8 @@
 #include "data/SqlText.h"
 #include "data/WordIndex.h"
 
+#include <optional>
+
 Query Queries::largestSerialNumber()
 {
     // A deleted record's number is never given again: the trash and what was emptied from it count.
@@ -63,9 +65,10 @@ Query Queries::salutationRows()
         QStringLiteral("MstInit.InitId AS Id, MstInit.InitDesc AS Latin, MstInit.InitDescH AS Hindi")));
 }
 
+// The file lists them as it reads them, over CateDonetion_Descri: by category, rows of one category
+// in the order they were added, which their numbers follow; a server is told that order.
 Query Queries::categories()
 {
-    // The file walks its index of the texts; a server is told that order.
     return Query::select(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion"))
         .onServer(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion ORDER BY Name, Id"));
 }
@@ -95,34 +98,41 @@ Query Queries::categoryRows()
 // As SELECT DISTINCT State AS Name, 0 AS Id FROM MstReco WHERE LTRIM(RTRIM(State)) <> ''.
 Query Queries::states()
 {
-    return Query::select(
-        QStringLiteral("WITH RECURSIVE Distinct_States(Value) AS ("
-                       " SELECT (SELECT State FROM MstReco WHERE State IS NOT NULL ORDER BY State LIMIT 1)"
-                       " UNION ALL"
-                       " SELECT (SELECT State FROM MstReco WHERE State > Distinct_States.Value ORDER BY State LIMIT 1)"
-                       " FROM Distinct_States WHERE Distinct_States.Value IS NOT NULL)"
-                       " SELECT Value AS Name, 0 AS Id FROM Distinct_States WHERE LTRIM(RTRIM(Value)) <> ''"));
+    const QString text
+        = QStringLiteral("WITH RECURSIVE Distinct_States(Value) AS ("
+                         " SELECT (SELECT State FROM MstReco WHERE State IS NOT NULL ORDER BY %1 LIMIT 1)"
+                         " UNION ALL"
+                         " SELECT (SELECT State FROM MstReco WHERE State > Distinct_States.Value ORDER BY %1 LIMIT 1)"
+                         " FROM Distinct_States WHERE Distinct_States.Value IS NOT NULL)"
+                         " SELECT Value AS Name, 0 AS Id FROM Distinct_States WHERE LTRIM(RTRIM(Value)) <> ''");
+    // The file's index goes on by city, empty first, then by serial number: which of the values equal
+    // but for trailing spaces stands for them is the first in that order on both.
+    return Query::select(text.arg(QLatin1String("State")))
+        .onServer(text.arg(QLatin1String("State, City NULLS FIRST, Id")));
 }
 
 // As SELECT DISTINCT City AS Name, 0 AS Id FROM MstReco WHERE LTRIM(RTRIM(City)) <> '' AND State = ?.
 Query Queries::citiesOfState(const QString& state)
 {
-    return Query::select(
-        QStringLiteral("WITH RECURSIVE Distinct_Cities(Value) AS ("
-                       " SELECT (SELECT City FROM MstReco WHERE State = ? AND City IS NOT NULL ORDER BY City LIMIT 1)"
-                       " UNION ALL"
-                       " SELECT (SELECT City FROM MstReco WHERE State = ? AND City > Distinct_Cities.Value"
-                       " ORDER BY City LIMIT 1)"
-                       " FROM Distinct_Cities WHERE Distinct_Cities.Value IS NOT NULL)"
-                       " SELECT Value AS Name, 0 AS Id FROM Distinct_Cities WHERE LTRIM(RTRIM(Value)) <> ''"),
-        {state, state});
+    const QString text
+        = QStringLiteral("WITH RECURSIVE Distinct_Cities(Value) AS ("
+                         " SELECT (SELECT City FROM MstReco WHERE State = ? AND City IS NOT NULL ORDER BY %1 LIMIT 1)"
+                         " UNION ALL"
+                         " SELECT (SELECT City FROM MstReco WHERE State = ? AND City > Distinct_Cities.Value"
+                         " ORDER BY %1 LIMIT 1)"
+                         " FROM Distinct_Cities WHERE Distinct_Cities.Value IS NOT NULL)"
+                         " SELECT Value AS Name, 0 AS Id FROM Distinct_Cities WHERE LTRIM(RTRIM(Value)) <> ''");
+    return Query::select(text.arg(QLatin1String("City")), {state, state})
+        .onServer(text.arg(QLatin1String("City NULLS FIRST, Id")));
 }
 
-// Only what the browse list shows, in the order of the index that holds it (MstReco_Browse).
+// Only what the browse list shows, in the order of the index that holds it (MstReco_Browse). The
+// file sorts an empty city first; a server sorts it last unless told.
 Query Queries::recordsOf(const QString& state, const QString& city)
 {
     if (city.isEmpty())
-        return Query::select(QStringLiteral("SELECT Id, Nm FROM MstReco WHERE State = ? ORDER BY City, Id"), {state});
+        return Query::select(QStringLiteral("SELECT Id, Nm FROM MstReco WHERE State = ? ORDER BY City, Id"), {state})
+            .onServer(QStringLiteral("SELECT Id, Nm FROM MstReco WHERE State = ? ORDER BY City NULLS FIRST, Id"));
     return Query::select(
         QStringLiteral("SELECT Id, Nm FROM MstReco WHERE State = ? AND City = ? ORDER BY Id"), {state, city});
 }
@@ -201,6 +211,33 @@ QString fixedBeginning(const QString& pattern)
     return pattern.left(length);
 }
 
+// The typed beginning's letters A to Z as small letters, the others as they are.
+QString asciiLower(QString text)
+{
+    for (QChar& c : text) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return text;
+}
+
+// On a server the values that begin with fixed lie from fixed without its trailing spaces (which
+// its texts ignore) up to, not including, that text with its last letter the next one: a range of
+// the column's index that a statement kept prepared goes on using whatever its values. None where
+// nothing is fixed or the last letter has no next one.
+std::optional<QVariantList> serverRange(QString fixed)
+{
+    while (fixed.endsWith(u' '))
+        fixed.chop(1);
+    QList<uint> letters = fixed.toUcs4();
+    if (letters.isEmpty() || letters.last() >= 0x10FFFF)
+        return std::nullopt;
+    uint& last = letters.last();
+    last = last + 1 == 0xD800 ? 0xE000 : last + 1;
+    return QVariantList{
+        fixed, QString::fromUcs4(reinterpret_cast<const char32_t*>(letters.constData()), letters.size())};
+}
+
 // As SELECT DISTINCT <column> FROM MstReco WHERE <column> LIKE ? ORDER BY <column>, with the typed
 // beginning as the pattern itself: a typed % or _ keeps its wildcard meaning. LIKE compares letter
 // case (the connection's case_sensitive_like), so every match begins with the pattern's part before
@@ -209,6 +246,7 @@ QString fixedBeginning(const QString& pattern)
 Query exactSuggestions(const QString& column, const QString& pattern)
 {
     const QString fixed = fixedBeginning(pattern);
+    const std::optional<QVariantList> range = serverRange(fixed);
     return Query::select(
         QStringLiteral(
             "WITH RECURSIVE Candidates(Value) AS ("
@@ -219,7 +257,14 @@ Query exactSuggestions(const QString& column, const QString& pattern)
             " FROM Candidates WHERE substr(Candidates.Value, 1, length(?)) = ?)"
             " SELECT DISTINCT Value COLLATE RTRIM AS %1 FROM Candidates WHERE Value LIKE ? ORDER BY %1")
             .arg(Sql::identifier(column)),
-        {fixed, fixed, fixed, pattern});
+        {fixed, fixed, fixed, pattern})
+        // A server's LIKE has no escape character, as SQLite's has none.
+        .onServer(range
+                ? QStringLiteral("SELECT DISTINCT %1 FROM MstReco WHERE %1 >= ? AND %1 < ?"
+                                 " AND %1 LIKE ? ESCAPE '' ORDER BY %1")
+                      .arg(column)
+                : QStringLiteral("SELECT DISTINCT %1 FROM MstReco WHERE %1 LIKE ? ESCAPE '' ORDER BY %1").arg(column),
+            range ? *range + QVariantList{pattern} : QVariantList{pattern});
 }
 
 // As SELECT DISTINCT <column> FROM MstReco WHERE lower(<column>) LIKE lower(?), the same walk over
@@ -230,6 +275,7 @@ Query exactSuggestions(const QString& column, const QString& pattern)
 Query anyCaseSuggestions(const QString& column, const QString& pattern)
 {
     const QString fixed = fixedBeginning(pattern);
+    const std::optional<QVariantList> range = serverRange(asciiLower(fixed));
     return Query::select(
         QStringLiteral("WITH RECURSIVE Candidates(Value) AS ("
                        " SELECT (SELECT %1 FROM MstReco WHERE %1 COLLATE NOCASE >= ?"
@@ -246,7 +292,15 @@ Query anyCaseSuggestions(const QString& column, const QString& pattern)
                        " WHERE lower(Value) LIKE lower(?))"
                        " ORDER BY rtrim(%1) COLLATE NOCASE, %1")
             .arg(Sql::identifier(column)),
-        {fixed, fixed, fixed, pattern});
+        {fixed, fixed, fixed, pattern})
+        // On a server ILIKE under "C" folds the ASCII letters alone and sees the trailing spaces
+        // stored, as lower() and LIKE do on the file. The range is one of the column's index in
+        // letter case (MstReco_CityLetters, MstReco_StateLetters), whose lower() drops them.
+        .onServer(
+            QStringLiteral("SELECT %1 FROM (SELECT DISTINCT %1 FROM MstReco WHERE %2%1 ILIKE ? ESCAPE '')"
+                           " AS Matches ORDER BY lower(%1), %1")
+                .arg(column, range ? QStringLiteral("lower(%1) >= ? AND lower(%1) < ? AND ").arg(column) : QString()),
+            range ? *range + QVariantList{pattern} : QVariantList{pattern});
 }
 
 Query suggestions(const QString& column, const QString& beginning, Queries::LetterCase letters)

@@ -21,11 +21,11 @@
 
 namespace {
 
-QString selectText(const Query& query, bool server = false)
+QString selectText(const Query& query)
 {
     switch (query.kind) {
     case Query::Kind::Select:
-        return query.textOn(server);
+        return query.text;
     case Query::Kind::TableRows:
         return QStringLiteral("SELECT rowid, * FROM %1 WHERE %2").arg(Sql::identifier(query.table), query.text);
     case Query::Kind::TableAppend:
@@ -190,39 +190,93 @@ Recordset Recordset::read(Connection& connection, const Query& query)
     return set;
 }
 
+// On a server a row is changed by its table's one-column primary key, else by PostgreSQL's own
+// ctid, its place, as the file's rows by rowid. The program's tables were made under unquoted
+// names, which PostgreSQL folds to lower case; a table made under its exact name keeps it.
+Recordset::ServerTable Recordset::serverTable(Connection& connection, const QString& table)
+{
+    QSqlQuery found = connection.run(
+        QStringLiteral("SELECT c.relname,"
+                       " (SELECT a.attname FROM pg_index AS i"
+                       " JOIN pg_attribute AS a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+                       " WHERE i.indrelid = c.oid AND i.indisprimary AND i.indnatts = 1)"
+                       " FROM pg_class AS c"
+                       " WHERE c.relname IN (?, ?) AND c.relkind IN ('r', 'p') AND pg_table_is_visible(c.oid)"
+                       " ORDER BY c.relname = ? DESC LIMIT 1"),
+        {table, table.toLower(), table});
+    if (!found.next())
+        return {table.toLower(), QStringLiteral("ctid")};
+    return {found.value(0).toString(), found.value(1).isNull() ? QStringLiteral("ctid") : found.value(1).toString()};
+}
+
+QVariant Recordset::keyAssigned(const QVariant& otherwise) const
+{
+    if (m_key == QLatin1String("ctid"))
+        return {};
+    for (const auto& [i, value] : m_pending) {
+        if (m_names[i].compare(m_key, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return otherwise;
+}
+
+QString Recordset::keyIs() const
+{
+    return m_key == QLatin1String("ctid") ? QStringLiteral("ctid = CAST(? AS tid)")
+                                          : Sql::identifier(m_key) + QStringLiteral(" = ?");
+}
+
 // On a server the rows come through Qt's driver. Its names are in lower case, as PostgreSQL folds
 // the unquoted names of the queries and the tables.
 Recordset Recordset::readServer(Connection& connection, const Query& query)
 {
-    if (query.kind == Query::Kind::TableRows)
-        throw RecordError(SqlError::ServerFailure,
-            QStringLiteral("changing stored records is not available on a database server yet"));
     Recordset set;
     set.m_connection = &connection;
-    Query read = query;
-    if (query.kind == Query::Kind::TableAppend) {
-        set.m_table = query.table.toLower();
-        read.table = set.m_table;
+    QString text = query.textOn(true);
+    const bool keyFirst = query.kind == Query::Kind::TableRows;
+    if (query.kind != Query::Kind::Select) {
+        const ServerTable table = serverTable(connection, query.table);
+        set.m_table = table.name;
+        set.m_key = table.key;
+        text = keyFirst ? QStringLiteral("SELECT %1, * FROM %2 WHERE %3")
+                              .arg(Sql::identifier(table.key), Sql::identifier(table.name), query.text)
+                        : QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(Sql::identifier(table.name));
     }
-    QSqlQuery rows = connection.run(selectText(read, true), read.binds);
+    QSqlQuery rows = connection.run(text, query.bindsOn(true));
     const QSqlRecord record = rows.record();
-    for (int i = 0; i < record.count(); ++i)
+    QVarLengthArray<int, 32> shown;
+    for (int i = keyFirst ? 1 : 0; i < record.count(); ++i) {
+        shown.append(i);
         set.m_names.append(record.fieldName(i));
+    }
     qint64 row = 0;
     while (rows.next()) {
         set.m_rowIds.push_back(row++);
-        for (int i = 0; i < record.count(); ++i) {
+        if (keyFirst)
+            set.m_keys.push_back(rows.value(0));
+        for (const int i : shown) {
             const QVariant value = rows.value(i);
-            if (value.isNull()) {
-                Cell none;
-                none.type = Cell::Null;
-                set.m_cells.push_back(none);
-            } else {
-                set.m_cells.push_back(set.variantCell(value));
+            Cell cell;
+            // Every whole number is 64-bit as on the file: the driver gives a 32-bit column as int,
+            // and a 64-bit one that is not negative as unsigned.
+            switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+            case QMetaType::UnknownType:
+                cell.type = Cell::Null;
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                cell.type = Cell::Integer;
+                cell.data = value.toLongLong();
+                break;
+            default:
+                cell = set.variantCell(value);
+                break;
             }
+            set.m_cells.push_back(cell);
         }
     }
-    set.m_chunked.assign(std::size_t(record.count()), false);
+    set.m_chunked.assign(std::size_t(shown.size()), false);
     return set;
 }
 
@@ -436,10 +490,17 @@ void Recordset::update()
             text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                        .arg(Sql::identifier(m_table), columns.join(u','), marks);
         }
-        const QSqlQuery done = m_connection->write(text, binds);
-        // The new row joins the snapshot and becomes its current row. A server's rows have no
-        // rowid, and asking PostgreSQL for the last one fails the transaction.
-        m_rowIds.push_back(m_connection->onServer() ? 0 : done.lastInsertId().toLongLong());
+        // The new row joins the snapshot and becomes its current row. On a server its key is the
+        // one it was given; its place is not known (asking PostgreSQL for the last row fails the
+        // transaction).
+        if (m_connection->onServer()) {
+            m_connection->write(text, binds);
+            m_keys.push_back(keyAssigned());
+            m_rowIds.push_back(recordCount());
+        } else {
+            const QSqlQuery done = m_connection->write(text, binds);
+            m_rowIds.push_back(done.lastInsertId().toLongLong());
+        }
         for (int i = 0; i < width; ++i) {
             const auto it = m_pending.find(i);
             m_cells.push_back(it != m_pending.end() ? variantCell(it->second) : Cell());
@@ -450,10 +511,25 @@ void Recordset::update()
         QStringList assignments;
         for (const QString& name : columns)
             assignments.append(name + QStringLiteral(" = ?"));
-        binds.append(m_rowIds[std::size_t(m_position)]);
-        m_connection->write(
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Sql::identifier(m_table), assignments.join(u',')),
-            binds);
+        if (m_connection->onServer()) {
+            QVariant& key = m_keys[std::size_t(m_position)];
+            if (key.isNull()) {
+                throw RecordError(RecordError::NotUpdatable,
+                    QStringLiteral("The row has been written since it was read; read it again to change it."),
+                    Action::Write);
+            }
+            binds.append(key);
+            m_connection->write(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                    .arg(Sql::identifier(m_table), assignments.join(u','), keyIs()),
+                binds);
+            // A change moves the row to another place; the key follows a change of the key itself.
+            key = keyAssigned(key);
+        } else {
+            binds.append(m_rowIds[std::size_t(m_position)]);
+            m_connection->write(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                    .arg(Sql::identifier(m_table), assignments.join(u',')),
+                binds);
+        }
         for (const auto& [i, value] : m_pending)
             m_cells[std::size_t(m_position) * std::size_t(width) + std::size_t(i)] = variantCell(value);
     }

@@ -55,7 +55,18 @@ private:
         Type type = Missing;
     };
 
+    // A table on a server: its name as stored and the column its rows are changed by.
+    struct ServerTable {
+        QString name;
+        QString key;
+    };
+
     Recordset() = default;
+    static ServerTable serverTable(Connection& connection, const QString& table);
+    QString keyIs() const;
+    // On a server: the key the pending values give the current row, else otherwise; none for a
+    // row known by its place.
+    QVariant keyAssigned(const QVariant& otherwise = {}) const;
     static Recordset read(Connection& connection, const Query& query);
     static Recordset readServer(Connection& connection, const Query& query);
     int column(const QString& name, RecordError::Action action) const;
@@ -70,6 +81,8 @@ private:
     QByteArray m_bytes; // the texts (UTF-8) and blobs the cells point into
     std::vector<QVariant> m_variants; // values assigned by the program, and texts that are no plain UTF-8
     std::vector<qint64> m_rowIds; // the table's rowid of each row, for changes
+    QString m_key; // on a server: the column that names a row
+    std::vector<QVariant> m_keys; // on a server: each row's value of it, none when not known
     int m_position = 0;
     bool m_adding = false;
     std::map<int, QVariant> m_pending;

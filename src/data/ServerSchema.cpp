@@ -82,6 +82,14 @@ const std::vector<ServerSchema::Step>& ServerSchema::steps()
     // Append new steps at the end, each with the next version; a released step never changes.
     static const std::vector<Step> all = {
         {2, QStringLiteral("texts compared as on the file"), textsAsOnTheFile()},
+        // The suggestions in any letter case: under "C" the planner takes a LIKE's beginning to a plain
+        // index only, not to one of text_pattern_ops. The browse list in the file's order: no city first.
+        {3, QStringLiteral("suggestions in any letter case and the browse list from an index"),
+            {QStringLiteral("DROP INDEX MstReco_CityAnyCase"), QStringLiteral("DROP INDEX MstReco_StateAnyCase"),
+                QStringLiteral("CREATE INDEX MstReco_CityLetters ON MstReco (lower(City), City)"),
+                QStringLiteral("CREATE INDEX MstReco_StateLetters ON MstReco (lower(State), State)"),
+                QStringLiteral("DROP INDEX MstReco_Browse"),
+                QStringLiteral("CREATE INDEX MstReco_Browse ON MstReco (State, City NULLS FIRST, Id, Nm)")}},
         {4, QStringLiteral("the Find window's word index"), WordIndex::serverCreation()},
     };
     return all;

@@ -47,7 +47,8 @@ void TestModule1::openDatabaseCreatesTheFileInTheDataFolder()
 {
     TestDatabase db;
     Module1::OpenDatabase();
-    QVERIFY(QFile::exists(db.path()));
+    if (!TestDatabase::onServer())
+        QVERIFY(QFile::exists(db.path()));
     // A second window's start-up reuses the open connection.
     Module1::OpenDatabase();
     QVERIFY(Module1::DbConnection().isOpen());
@@ -66,6 +67,7 @@ void TestModule1::savesSurviveAPowerCut_data()
 
 void TestModule1::savesSurviveAPowerCut()
 {
+    KALVORA_FILE_ONLY();
     QFETCH(QString, pragma);
     QFETCH(QString, value);
     const auto entry = reinterpret_cast<void (*)()>(startUnsynced);
@@ -101,7 +103,9 @@ void TestModule1::missingTableEndsTheProgram()
     QVERIFY(!afterwards);
     QVERIFY(dialogs.ended());
     QCOMPARE(dialogs.shown().size(), 1);
-    QCOMPARE(dialogs.last().text, QStringLiteral("no such table: Missing DataBase Not Attached"));
+    QVERIFY2(dialogs.last().text.contains(
+                 TestDatabase::missingTable(QStringLiteral("Missing"), QStringLiteral("DataBase Not Attached"))),
+        qPrintable(dialogs.last().text));
     QCOMPARE(dialogs.last().title, QStringLiteral("System Close"));
     QCOMPARE(dialogs.last().icon, ui::Icon::Critical);
 }
@@ -113,9 +117,12 @@ void TestModule1::otherFailuresShowTheirNumber()
     Module1::OpenDatabase();
     QVERIFY(!Module1::OpenRecordset(Query::select(QStringLiteral("SELECT Nope FROM MstReco"))).has_value());
     QVERIFY(!dialogs.ended());
-    QCOMPARE(dialogs.last().text,
-        QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\nno such column: Nope"));
-    QCOMPARE(dialogs.last().title, QStringLiteral("1"));
+    QVERIFY2(TestDatabase::tellsFailure(dialogs.last().text,
+                 QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\n"
+                                "no such column: Nope"),
+                 QStringLiteral("\"nope\" does not exist")),
+        qPrintable(dialogs.last().text));
+    QCOMPARE(dialogs.last().title, QString::number(TestDatabase::failureNumber(1)));
     QCOMPARE(dialogs.last().icon, ui::Icon::Critical);
 }
 
@@ -129,9 +136,11 @@ void TestModule1::unhandledErrorsAreShownAndEndTheProgram()
     QVERIFY(!ui::runEvent([&] { Module1::FillCombo(list, Query::select(QStringLiteral("SELEC")), QString()); }));
     QVERIFY(dialogs.ended());
     QCOMPARE(dialogs.exitCode(), 1);
-    QCOMPARE(dialogs.last().text,
-        QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\n"
-                       "near \"SELEC\": syntax error"));
+    QVERIFY2(TestDatabase::tellsFailure(dialogs.last().text,
+                 QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\n"
+                                "near \"SELEC\": syntax error"),
+                 QStringLiteral("syntax error at or near \"SELEC\"")),
+        qPrintable(dialogs.last().text));
     QCOMPARE(dialogs.last().icon, ui::Icon::Critical);
     QCOMPARE(dialogs.last().title, QCoreApplication::applicationName());
 }
@@ -146,7 +155,7 @@ void TestModule1::fillComboPutsPromptFirst_data()
                                  << "<-Select Init->"
                                  << QStringList{"<-Select Init->", "MR.", "MRS.", "MISS", "DR.", "MS."}
                                  << QList<int>{0, 1, 2, 3, 4, 5};
-    QTest::newRow("no rows") << "SELECT InitDesc AS Name, InitId AS Id FROM MstInit WHERE 0"
+    QTest::newRow("no rows") << "SELECT InitDesc AS Name, InitId AS Id FROM MstInit WHERE 1 = 0"
                              << "P" << QStringList{"P"} << QList<int>{0};
     QTest::newRow("missing values") << "SELECT NULL AS Name, NULL AS Id"
                                     << "P" << QStringList{"P", ""} << QList<int>{0, 0};

@@ -3,13 +3,36 @@
 #include "data/Queries.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
+#include "data/SqlError.h"
 #include "data/SqlText.h"
+#include "support/ServerPlan.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <sqlite3.h>
+
+Q_DECLARE_METATYPE(Query)
+
+namespace {
+
+// The error a statement failed with: SQLite's number and message on the file; on a server its own
+// number for the same failure, and its message naming what was wrong.
+void compareStatementError(const RecordError& error, qint64 number, const QString& description)
+{
+    if (!TestDatabase::onServer() || number != 1) {
+        QCOMPARE(error.number(), number);
+        QCOMPARE(error.description(), description);
+        return;
+    }
+    QCOMPARE(error.number(), SqlError::ServerFailure);
+    const QString named = description.section(u' ', -1).remove(u'"').toLower();
+    QVERIFY2(error.description().toLower().contains(named), qPrintable(error.description()));
+}
+
+} // namespace
 
 // The record layer against a real SQLite file.
 class TestRecordset : public QObject {
@@ -47,12 +70,15 @@ private Q_SLOTS:
 void TestRecordset::firstStartCreatesTheDatabase()
 {
     TestDatabase db;
-    QVERIFY(!QFile::exists(db.path()));
+    if (!TestDatabase::onServer())
+        QVERIFY(!QFile::exists(db.path()));
     db.create();
-    QVERIFY(QFile::exists(db.path()));
-    QVERIFY(!QFile::exists(db.path() + QStringLiteral(".new")));
-    QCOMPARE(QFile::permissions(db.path()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
-        QFile::Permissions());
+    if (!TestDatabase::onServer()) {
+        QVERIFY(QFile::exists(db.path()));
+        QVERIFY(!QFile::exists(db.path() + QStringLiteral(".new")));
+        QCOMPARE(QFile::permissions(db.path()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+            QFile::Permissions());
+    }
 
     const QList<QVariantMap> salutations
         = db.rows(QStringLiteral("SELECT InitId, InitDesc, InitDescH FROM MstInit ORDER BY InitId"));
@@ -76,12 +102,13 @@ void TestRecordset::existingFileIsOpenedAsItIs()
     TestDatabase db;
     db.create();
     db.exec(QStringLiteral("DELETE FROM MstInit"));
-    db.exec(QStringLiteral("CREATE TABLE Extra (x)"));
+    db.exec(QStringLiteral("CREATE TABLE Extra (x INTEGER)"));
+    db.exec(QStringLiteral("INSERT INTO Extra (x) VALUES (7)"));
     Connection connection;
     connection.open(db.path());
     Recordset rows = connection.execute(Queries::latinSalutations());
     QCOMPARE(rows.recordCount(), 0);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'Extra'")).toInt(), 1);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT x FROM Extra")).toInt(), 7);
 }
 
 void TestRecordset::snapshotCountsAndWalksRows()
@@ -169,7 +196,9 @@ void TestRecordset::changeWritesTheCurrentRowOnly()
     Connection connection;
     connection.open(db.path());
     Recordset row = connection.execute(Queries::recordBySerialNumber(2));
-    QCOMPARE(row.fieldNames().first(), QStringLiteral("Id"));
+    // The row's own key is not one of its fields (a server names them in lower case).
+    QCOMPARE(row.fieldNames().first().toLower(), QStringLiteral("id"));
+    QCOMPARE(row.fieldCount(), 16);
     row.setValue(QStringLiteral("Nm"), QStringLiteral("C "));
     row.update();
     QCOMPARE(row.value(QStringLiteral("Nm")).toString(), QStringLiteral("C "));
@@ -193,7 +222,8 @@ void TestRecordset::appendChunkReplacesThenAdds()
 {
     TestDatabase db;
     db.create();
-    db.exec(QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (5, x'0102', 2)"));
+    db.exec(QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (5, ?, 2)"), {QByteArray("\x01\x02")});
+    db.exec(QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (4, ?, 1)"), {QByteArray("z")});
     Connection connection;
     connection.open(db.path());
 
@@ -203,6 +233,14 @@ void TestRecordset::appendChunkReplacesThenAdds()
     photo.setValue(QStringLiteral("PicLen"), 5);
     photo.update();
     QCOMPARE(db.scalar(QStringLiteral("SELECT Pic FROM MstPic WHERE Code = 5")).toByteArray(), QByteArray("abcde"));
+    // The row read again is changed again; the other row is left as it was.
+    photo = connection.execute(Query::rowsOf(QStringLiteral("MstPic"), QStringLiteral("Code = ?"), {5}));
+    QCOMPARE(photo.value(QStringLiteral("Pic")).toByteArray(), QByteArray("abcde"));
+    photo.setValue(QStringLiteral("PicLen"), 6);
+    photo.update();
+    QCOMPARE(db.scalar(QStringLiteral("SELECT PicLen FROM MstPic WHERE Code = 5")).toInt(), 6);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Pic FROM MstPic WHERE Code = 4")).toByteArray(), QByteArray("z"));
+    QCOMPARE(photo.fieldNames().size(), 3);
 
     Recordset add = connection.execute(Query::appendTo(QStringLiteral("MstPic")));
     add.addNew();
@@ -258,8 +296,10 @@ void TestRecordset::errorsCarryNumberAndDescription()
         connection.execute(Query::select(sql));
         QFAIL("the query must fail");
     } catch (const RecordError& error) {
-        QCOMPARE(error.number(), number);
-        QCOMPARE(error.description(), description);
+        if (TestDatabase::onServer() && number == RecordError::MissingTable)
+            QCOMPARE(error.number(), number);
+        else
+            compareStatementError(error, number, description);
     }
 }
 
@@ -310,6 +350,9 @@ void TestRecordset::failuresSayWhatWasBeingDone()
     QFETCH(qint64, number);
     QFETCH(RecordError::Action, action);
     QFETCH(QString, description);
+    // A file that may not be written and SQLite's locks; the server's lock has its own test.
+    if (!file.isEmpty())
+        KALVORA_FILE_ONLY();
     TestDatabase db;
     db.create();
     db.addRecord({{"Id", 1}, {"Nm", "A "}});
@@ -317,7 +360,8 @@ void TestRecordset::failuresSayWhatWasBeingDone()
         QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner));
     Connection connection;
     connection.open(db.path());
-    connection.run(QStringLiteral("PRAGMA busy_timeout = 0"));
+    if (!TestDatabase::onServer())
+        connection.run(QStringLiteral("PRAGMA busy_timeout = 0"));
     if (file == "writer") {
         db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     } else if (file == "reader") {
@@ -359,17 +403,19 @@ void TestRecordset::failuresSayWhatWasBeingDone()
         }
         QFAIL("the operation must fail");
     } catch (const RecordError& error) {
-        QCOMPARE(error.number(), number);
+        compareStatementError(error, number, description);
         QCOMPARE(error.action(), action);
-        QCOMPARE(error.description(), description);
     }
-    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(Id || Nm) FROM MstReco")).toString(), QStringLiteral("1A "));
+    const QList<QVariantMap> rows = db.rows(QStringLiteral("SELECT Id, Nm FROM MstReco"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].value("Id").toString() + rows[0].value("Nm").toString(), QStringLiteral("1A "));
     if (file == "writer" || file == "reader")
         db.exec(QStringLiteral("ROLLBACK"));
 }
 
 void TestRecordset::notADatabaseIsRefusedAtOpen()
 {
+    KALVORA_FILE_ONLY();
     TestDatabase db;
     db.create();
     {
@@ -423,18 +469,20 @@ void TestRecordset::textAndNumbersRoundTripExactly()
     Recordset row = connection.execute(Queries::recordBySerialNumber(1));
     QCOMPARE(row.value(QStringLiteral("Nm")).toString(), QStringLiteral("%& PkqU® &% "));
     QCOMPARE(row.value(QStringLiteral("Mob")).toDouble(), 9999999999.0);
-    QCOMPARE(db.scalar(QStringLiteral("SELECT hex(Nm) FROM MstReco")).toString(),
-        QStringLiteral("252620506B7155C2AE20262520"));
+    // The bytes stored: a server gives the text as stored, its trailing space included.
+    const QString stored = TestDatabase::onServer()
+        ? QString::fromLatin1(db.scalar(QStringLiteral("SELECT Nm FROM MstReco")).toString().toUtf8().toHex().toUpper())
+        : db.scalar(QStringLiteral("SELECT hex(Nm) FROM MstReco")).toString();
+    QCOMPARE(stored, QStringLiteral("252620506B7155C2AE20262520"));
 }
 
 void TestRecordset::hotQueriesUseIndexes_data()
 {
-    QTest::addColumn<QString>("sql");
-    QTest::addColumn<QVariantList>("binds");
+    QTest::addColumn<Query>("query");
     // Read from the index alone, in its order, without a sort of their own.
     QTest::addColumn<bool>("fromIndexAlone");
     auto row = [](const char* name, const Query& q, bool fromIndexAlone = false) {
-        QTest::newRow(name) << q.text << q.binds << fromIndexAlone;
+        QTest::newRow(name) << q << fromIndexAlone;
     };
     row("largest serial number", Queries::largestSerialNumber());
     row("newest record", Queries::newestRecord());
@@ -450,13 +498,23 @@ void TestRecordset::hotQueriesUseIndexes_data()
 
 void TestRecordset::hotQueriesUseIndexes()
 {
-    QFETCH(QString, sql);
-    QFETCH(QVariantList, binds);
+    QFETCH(Query, query);
     QFETCH(bool, fromIndexAlone);
     TestDatabase db;
     db.create();
     Connection connection;
     connection.open(db.path());
+    if (TestDatabase::onServer()) {
+        const QString detail = serverPlan(connection, query);
+        QVERIFY2(searchesRecords(detail), qPrintable(detail));
+        if (fromIndexAlone) {
+            QVERIFY2(detail.contains(QStringLiteral("Index Only Scan")), qPrintable(detail));
+            QVERIFY2(!detail.contains(QStringLiteral("Sort")), qPrintable(detail));
+        }
+        return;
+    }
+    const QString& sql = query.text;
+    const QVariantList& binds = query.binds;
     Recordset plan = connection.execute(Query::select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, binds));
     QStringList steps;
     for (; !plan.eof(); plan.moveNext())
@@ -482,6 +540,9 @@ void TestRecordset::anyCaseSuggestionsListEveryValue_data()
     QTest::newRow("capitals") << "JAIPUR" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road"};
     QTest::newRow("mixed") << "jAiP" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road"};
     QTest::newRow("inner space") << "jaipur r" << QStringList{"Jaipur Road"};
+    // A typed trailing space matches a stored one: "JAIPUR" is stored with one and without.
+    QTest::newRow("trailing space") << "jaipur " << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road"};
+    QTest::newRow("a backslash is a letter") << "j\\%" << QStringList{};
     QTest::newRow("_ wildcard") << "j_i" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road", "JAISALMER"};
     QTest::newRow("% wildcard") << "%PUR" << QStringList{"JAIPUR", "Jaipur", "jaipur", "Jaipur Road", "Jodhpur"};
     QTest::newRow("letters outside ASCII keep their case") << "ü" << QStringList{"ümlaut"};
@@ -544,11 +605,14 @@ void TestRecordset::identifierNamesExactlyTheName()
     Connection connection;
     connection.open(db.path());
     try {
-        connection.run(QStringLiteral("CREATE TABLE %1 (x)").arg(Sql::identifier(name)));
+        connection.run(QStringLiteral("CREATE TABLE %1 (x INTEGER)").arg(Sql::identifier(name)));
     } catch (const RecordError& error) {
         QFAIL(qPrintable(error.description()));
     }
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"), {name}).toInt(), 1);
+    const QString tables = TestDatabase::onServer()
+        ? QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = ?")
+        : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?");
+    QCOMPARE(db.scalar(tables, {name}).toInt(), 1);
 }
 
 void TestRecordset::tablesOfAnyNameTakeAndChangeRows_data()
@@ -570,7 +634,8 @@ void TestRecordset::tablesOfAnyNameTakeAndChangeRows()
     Connection connection;
     connection.open(db.path());
     try {
-        connection.run(QStringLiteral("CREATE TABLE %1 (%2)").arg(Sql::identifier(table), Sql::identifier(column)));
+        connection.run(
+            QStringLiteral("CREATE TABLE %1 (%2 INTEGER)").arg(Sql::identifier(table), Sql::identifier(column)));
         Recordset add = connection.execute(Query::appendTo(table));
         QCOMPARE(add.fieldNames(), QStringList{column});
         add.addNew();
@@ -591,25 +656,33 @@ void TestRecordset::tablesOfAnyNameTakeAndChangeRows()
 void TestRecordset::joinedTextIsEachValueTextJoined_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::newRow("number and text") << "SELECT 40000, 'BIG '";
-    QTest::newRow("the extreme numbers") << "SELECT -9223372036854775808, 9223372036854775807";
-    QTest::newRow("Kruti Dev beyond ASCII") << "SELECT 'y[kuÅ ', 'xk¡o ® %'";
-    QTest::newRow("NULL and empty") << "SELECT NULL, ''";
-    QTest::newRow("reals") << "SELECT 2.5, 9876543210.0";
-    QTest::newRow("texts that are no plain UTF-8") << "SELECT CAST(x'e9' AS TEXT), CAST(x'efbbbf41' AS TEXT)";
-    QTest::newRow("a blob and a NUL inside a text") << "SELECT x'00ff41', 'a' || char(0) || 'b'";
-    QTest::newRow("a noncharacter SQLite replaces") << "SELECT CAST(x'efbfbf' AS TEXT), 7";
+    // Values only SQLite gives: its own ways to a text or blob.
+    QTest::addColumn<bool>("sqliteOnly");
+    QTest::newRow("number and text") << "SELECT 40000, 'BIG '" << false;
+    QTest::newRow("the extreme numbers") << "SELECT -9223372036854775807 - 1, 9223372036854775807" << false;
+    QTest::newRow("Kruti Dev beyond ASCII") << "SELECT 'y[kuÅ ', 'xk¡o ® %'" << false;
+    QTest::newRow("NULL and empty") << "SELECT NULL, ''" << false;
+    QTest::newRow("reals") << "SELECT 2.5, 9876543210.0" << false;
+    QTest::newRow("texts that are no plain UTF-8") << "SELECT CAST(x'e9' AS TEXT), CAST(x'efbbbf41' AS TEXT)" << true;
+    QTest::newRow("a blob and a NUL inside a text") << "SELECT x'00ff41', 'a' || char(0) || 'b'" << true;
+    QTest::newRow("a noncharacter SQLite replaces") << "SELECT CAST(x'efbfbf' AS TEXT), 7" << true;
 }
 
 // The listing's fast way to a line must give what ValueText gives for each value.
 void TestRecordset::joinedTextIsEachValueTextJoined()
 {
     QFETCH(QString, sql);
+    QFETCH(bool, sqliteOnly);
+    if (sqliteOnly)
+        KALVORA_FILE_ONLY();
     TestDatabase db;
     db.create();
     Connection connection;
     connection.open(db.path());
-    Recordset rows = connection.execute(Query::select(sql + QStringLiteral(" UNION ALL SELECT 1, 'next'")));
+    // A second row; a server's union takes values of the first row's types only.
+    const QString next = TestDatabase::onServer() ? QStringLiteral(" UNION ALL SELECT NULL, NULL")
+                                                  : QStringLiteral(" UNION ALL SELECT 1, 'next'");
+    Recordset rows = connection.execute(Query::select(sql + next));
     const QString gap = QStringLiteral("            ");
     for (; !rows.eof(); rows.moveNext()) {
         const QString first = ValueText(rows.value(0));

@@ -64,6 +64,13 @@ QString PostgresServer::freshDatabase(const QString& name)
     return withDatabase(server, name);
 }
 
+void PostgresServer::dropDatabase(const QString& name)
+{
+    run(serverAddress(),
+        {QStringLiteral("SET client_min_messages = warning"),
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)});
+}
+
 void PostgresServer::run(const QString& address, const QStringList& statements)
 {
     onServer(address, [&](QSqlDatabase& db) {

@@ -10,6 +10,9 @@ namespace PostgresServer {
 // The address of a new, empty database of that name on the server (one of that name goes first).
 QString freshDatabase(const QString& name);
 
+// Drops the database of that name, closing any connection to it: each takes the server's disk.
+void dropDatabase(const QString& name);
+
 // Runs statements on the database at address as the server's own user, past the program.
 void run(const QString& address, const QStringList& statements);
 

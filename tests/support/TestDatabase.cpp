@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseLocation.h"
 #include "data/Schema.h"
+#include "data/SqlError.h"
 #include "data/SqlText.h"
 #include "module1/Module1.h"
 #include "support/PostgresServer.h"
@@ -61,8 +62,9 @@ TestDatabase::TestDatabase()
     if (!onServer())
         return;
     static QAtomicInt made;
-    m_address = PostgresServer::freshDatabase(
-        QStringLiteral("kalvora_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(made.fetchAndAddRelaxed(1)));
+    m_name
+        = QStringLiteral("kalvora_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(made.fetchAndAddRelaxed(1));
+    m_address = PostgresServer::freshDatabase(m_name);
     const QString config = m_dir.path() + QStringLiteral("/config");
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     QSettings settings(config + QStringLiteral("/kalvora/kalvora.conf"), QSettings::IniFormat);
@@ -77,8 +79,10 @@ TestDatabase::~TestDatabase()
         QSqlDatabase::removeDatabase(m_connection);
     }
     qputenv("XDG_DATA_HOME", m_previousXdg);
-    if (onServer())
+    if (onServer()) {
         qputenv("XDG_CONFIG_HOME", m_previousConfig);
+        PostgresServer::dropDatabase(m_name);
+    }
 }
 
 QString TestDatabase::path() const
@@ -162,6 +166,54 @@ QVariant TestDatabase::scalar(const QString& sql, const QVariantList& binds)
 {
     const QList<QVariantMap> result = rows(sql, binds);
     return result.isEmpty() ? QVariant() : result.first().first();
+}
+
+QStringList TestDatabase::values(const QString& sql, const QVariantList& binds)
+{
+    QStringList result;
+    for (const QVariantMap& row : rows(sql, binds))
+        result.append(row.first().toString());
+    return result;
+}
+
+QStringList TestDatabase::columnsOf(const QString& table)
+{
+    // A server keeps the names the program's tables were made under in lower case.
+    const QSqlRecord record = reader().record(onServer() ? table.toLower() : table);
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names.append(record.fieldName(i));
+    return names;
+}
+
+QRegularExpression TestDatabase::missingTable(const QString& table, const QString& after)
+{
+    if (!onServer()) {
+        return QRegularExpression(QStringLiteral("^%1$").arg(
+            QRegularExpression::escape(QStringLiteral("no such table: %1 %2").arg(table, after))));
+    }
+    return QRegularExpression(QStringLiteral("^ERROR:  relation \"%1\" does not exist\n.* %2$")
+                                  .arg(QRegularExpression::escape(table.toLower()), QRegularExpression::escape(after)),
+        QRegularExpression::DotMatchesEverythingOption);
+}
+
+bool TestDatabase::tellsFailure(const QString& shown, const QString& onFile, const QString& named)
+{
+    if (!onServer())
+        return shown == onFile;
+    const QString fileReason = QStringLiteral("an unexpected error occurred.\n\n");
+    const qsizetype reason = onFile.indexOf(fileReason);
+    if (reason < 0)
+        return false;
+    const QString before = onFile.left(reason).replace(
+                               QStringLiteral("The directory file"), QStringLiteral("The directory on the server"))
+        + QStringLiteral("the database server reported an error.\n\nERROR:  ");
+    return shown.startsWith(before) && shown.mid(before.size()).contains(named);
+}
+
+qint64 TestDatabase::failureNumber(qint64 onFile)
+{
+    return onServer() ? SqlError::ServerFailure : onFile;
 }
 
 void TestDatabase::addRecord(const QVariantMap& columns)

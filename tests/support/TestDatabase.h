@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -31,6 +32,20 @@ public:
     // Every column of the rows a query gives, in order.
     QList<QVariantMap> rows(const QString& sql, const QVariantList& binds = {});
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
+    // The first column of every row, as text.
+    QStringList values(const QString& sql, const QVariantList& binds = {});
+    // The names of a table's columns, in order.
+    QStringList columnsOf(const QString& table);
+
+    // The whole of a message that tells that the table is missing and ends with after: SQLite's
+    // words on the file, the server's own on a server (which names the table in lower case).
+    static QRegularExpression missingTable(const QString& table, const QString& after);
+
+    // Whether a message that a statement failed is onFile, as SQLite words it, on the file; on a
+    // server, the same message with the server's reason, which names named.
+    static bool tellsFailure(const QString& shown, const QString& onFile, const QString& named);
+    // The number a statement's failure carries: SQLite's on the file.
+    static qint64 failureNumber(qint64 onFile);
 
     // Adds a record with the given columns.
     void addRecord(const QVariantMap& columns);
@@ -43,6 +58,7 @@ private:
     QByteArray m_previousXdg;
     QByteArray m_previousConfig;
     QString m_address;
+    QString m_name;
 };
 
 // Ends a test function that is about the file itself (its bytes, permissions, SQLite's own

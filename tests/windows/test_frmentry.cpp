@@ -232,13 +232,20 @@ void TestFrmEntry::fileWithoutTablesEndsTheProgram()
     EntryWindow w([](TestDatabase& db) { db.exec(QStringLiteral("DROP TABLE MstReco")); });
     QVERIFY(!w.loaded);
     QVERIFY(w.dialogs.ended());
-    QCOMPARE(w.dialogs.texts(), QStringList{"no such table: MstReco DataBase Not Attached"});
+    QCOMPARE(w.dialogs.shown().size(), 1);
+    QVERIFY2(w.dialogs.last().text.contains(
+                 TestDatabase::missingTable(QStringLiteral("MstReco"), QStringLiteral("DataBase Not Attached"))),
+        qPrintable(w.dialogs.last().text));
     QCOMPARE(w.dialogs.last().title, QStringLiteral("System Close"));
-    QCOMPARE(w.db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'MstReco'")).toInt(), 0);
+    const QString tables = TestDatabase::onServer()
+        ? QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'mstreco'")
+        : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'MstReco'");
+    QCOMPARE(w.db.scalar(tables).toInt(), 0);
 }
 
 void TestFrmEntry::fileThatIsNoDatabaseEndsTheProgram()
 {
+    KALVORA_FILE_ONLY();
     const QByteArray notes = "names and phone numbers, typed by hand\n";
     EntryWindow w([&](TestDatabase& db) {
         QFile file(db.path());

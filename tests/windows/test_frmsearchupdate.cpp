@@ -424,13 +424,17 @@ void TestFrmSearchUpdate::cityListThatCannotBeReadSaysWhy()
 
     QCOMPARE(w.dialogs.shown().size(), 2);
     const ui::Message& query = w.dialogs.shown().first();
-    QCOMPARE(query.text,
-        QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\nno such column: City"));
+    QVERIFY2(TestDatabase::tellsFailure(query.text,
+                 QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\n"
+                                "no such column: City"),
+                 QStringLiteral("\"city\" does not exist")),
+        qPrintable(query.text));
     QCOMPARE(query.icon, ui::Icon::Critical);
     QCOMPARE(query.buttons, ui::Buttons::Ok);
-    QCOMPARE(query.title, QStringLiteral("1"));
+    const QString number = QString::number(TestDatabase::failureNumber(1));
+    QCOMPARE(query.title, number);
     const ui::Message& list = w.dialogs.last();
-    QCOMPARE(list.text, QStringLiteral("The suggestions could not be read from the directory file. (1)"));
+    QCOMPARE(list.text, QStringLiteral("The suggestions could not be read from the directory file. (%1)").arg(number));
     QCOMPARE(list.icon, ui::Icon::None);
     QCOMPARE(list.buttons, ui::Buttons::Ok);
     QCOMPARE(list.title, QCoreApplication::applicationName());

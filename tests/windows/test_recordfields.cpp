@@ -20,11 +20,16 @@ namespace {
 
 using RecordFields::Conversion;
 
-// A column the program does not know yet.
-void fillWithExtraColumn(TestDatabase& db)
+// A column the program does not know yet; a server's holds the conversion's type of value.
+std::function<void(TestDatabase&)> fillWithExtraColumn(Conversion conversion)
 {
-    fillDirectory(db);
-    db.exec(QStringLiteral("ALTER TABLE MstReco ADD COLUMN Extra"));
+    return [conversion](TestDatabase& db) {
+        fillDirectory(db);
+        const QString type = !TestDatabase::onServer() ? QString()
+            : conversion == Conversion::Number         ? QStringLiteral(" DOUBLE PRECISION")
+                                                       : QStringLiteral(" TEXT");
+        db.exec(QStringLiteral("ALTER TABLE MstReco ADD COLUMN Extra") + type);
+    };
 }
 
 // The standard table and a row for the extra column, in the Search window.
@@ -102,7 +107,7 @@ void TestRecordFields::aRowIsAllANewFieldTakes()
     QFETCH(QString, typed);
     QFETCH(QVariant, stored);
     QFETCH(QString, shown);
-    SearchWindow w(fillWithExtraColumn);
+    SearchWindow w(fillWithExtraColumn(conversion));
     ui::TextBox* extra = addExtraBox(*w.window);
     const std::vector<RecordFields::Field> fields = withExtraRow("TxtExtra", conversion);
 
@@ -112,7 +117,7 @@ void TestRecordFields::aRowIsAllANewFieldTakes()
     w.type("TxtCity", QStringLiteral("vkxjk"));
     w.type("TxtExtra", typed);
     QVERIFY(save(w, fields));
-    const QVariantMap saved = w.db.rows(QStringLiteral("SELECT * FROM MstReco WHERE Id = 40001")).value(0);
+    const QVariantMap saved = w.db.rows(QStringLiteral("SELECT Extra, Nm FROM MstReco WHERE Id = 40001")).value(0);
     QCOMPARE(saved.value("Extra"), stored);
     QCOMPARE(saved.value("Nm").toString(), QStringLiteral("jke "));
 
@@ -154,7 +159,7 @@ void TestRecordFields::aListedControlIsNeverSkipped()
     QFETCH(QByteArray, control);
     QFETCH(Conversion, conversion);
     QFETCH(bool, showing);
-    SearchWindow w(fillWithExtraColumn);
+    SearchWindow w(fillWithExtraColumn(conversion));
     const std::vector<RecordFields::Field> fields = withExtraRow(control.constData(), conversion);
 
     w.choose("CmbInit", 1);

@@ -55,8 +55,9 @@ void TestRecordForm::anAbandonedSaveLeavesNothing()
     }
     QCOMPARE(next, std::optional<qint32>(1));
     QVERIFY(dialogs.shown().isEmpty());
-    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(Id || '=' || Nm, '|') FROM MstReco")).toString(),
-        QStringLiteral("1=KEPT "));
+    const QList<QVariantMap> rows = db.rows(QStringLiteral("SELECT Id, Nm FROM MstReco"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].value("Id").toString() + u'=' + rows[0].value("Nm").toString(), QStringLiteral("1=KEPT "));
 }
 
 QTEST_MAIN(TestRecordForm)

@@ -149,7 +149,7 @@ void TestSearchStore::saveNumbersFromOneAndPast32767()
     w.dialogs.answerNext(ui::Answer::Yes);
     w.saveLeastRecord();
     QCOMPARE(w.db.rows(QStringLiteral("SELECT Id FROM MstReco ORDER BY Id")).size(), 2);
-    QCOMPARE(w.db.scalar(QStringLiteral("SELECT group_concat(Id) FROM MstReco")).toString(), QStringLiteral("1,2"));
+    QCOMPARE(w.db.values(QStringLiteral("SELECT Id FROM MstReco ORDER BY Id")), (QStringList{"1", "2"}));
     // Nothing chosen in the sub-category list is stored as its prompt is.
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT CategoryId2 FROM MstReco WHERE Id = 1")).toInt(), 0);
 
@@ -186,8 +186,7 @@ void TestSearchStore::saveAttachesThePhotoToTheNewRecord()
     w.dialogs.clear();
     w.dialogs.answerNext(ui::Answer::Yes);
     w.saveLeastRecord();
-    QCOMPARE(
-        w.db.scalar(QStringLiteral("SELECT group_concat(Code) FROM MstPic")).toString(), QStringLiteral("40001,40002"));
+    QCOMPARE(w.db.values(QStringLiteral("SELECT Code FROM MstPic ORDER BY Code")), (QStringList{"40001", "40002"}));
 }
 
 void TestSearchStore::getImageKeepsTheLastGoodChoice()
@@ -264,7 +263,8 @@ void TestSearchStore::updateReplacesAnExistingPhoto()
     const QString photo = makeJpeg(pictures, QStringLiteral("new.JPG"), Qt::green);
     SearchWindow w([](TestDatabase& db) {
         fillDirectory(db);
-        db.exec(QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (1, zeroblob(150000), 150000)"));
+        db.exec(
+            QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (1, ?, 150000)"), {QByteArray(150000, '\0')});
     });
     w.dialogs.chooseNextFile(photo);
     w.click("CmdGetImage");

@@ -130,11 +130,8 @@ void typeAtFocus(const QString& text)
 // The file changed under the running program: its table rebuilt without one column.
 void rebuildWithout(TestDatabase& db, const QString& column)
 {
-    QStringList kept;
-    for (const QVariantMap& info : db.rows(QStringLiteral("PRAGMA table_info(MstReco)"))) {
-        if (info.value("name").toString() != column)
-            kept.append(info.value("name").toString());
-    }
+    QStringList kept = db.columnsOf(QStringLiteral("MstReco"));
+    kept.removeIf([&column](const QString& name) { return name.compare(column, Qt::CaseInsensitive) == 0; });
     db.exec(QStringLiteral("CREATE TABLE Rebuilt AS SELECT %1 FROM MstReco").arg(kept.join(u',')));
     db.exec(QStringLiteral("DROP TABLE MstReco"));
     db.exec(QStringLiteral("ALTER TABLE Rebuilt RENAME TO MstReco"));
@@ -501,7 +498,9 @@ void TestSuggestionPopup::failedQueryEndsWithThePopupHidden()
     w.db.exec(QStringLiteral("ALTER TABLE MstReco RENAME COLUMN %1 TO Place").arg(field));
     typeKeys(p.box, QStringLiteral("G"));
     QCOMPARE(w.dialogs.shown().size(), 1);
-    QVERIFY2(w.dialogs.last().text.contains(field), qPrintable(w.dialogs.last().text));
+    // A server names the column in lower case, as it keeps it.
+    QVERIFY2(w.dialogs.last().text.contains(field, TestDatabase::onServer() ? Qt::CaseInsensitive : Qt::CaseSensitive),
+        qPrintable(w.dialogs.last().text));
     QCOMPARE(w.dialogs.last().icon, ui::Icon::Critical);
     QVERIFY(p.frame->isHidden());
     QVERIFY(!w.dialogs.ended());
@@ -807,6 +806,8 @@ void TestSuggestionPopup::lockedFileGivesNoSuggestionsAtOnce()
     QFETCH(QString, field);
     QFETCH(QString, keys);
     QFETCH(QStringList, values);
+    // SQLite's lock on the file; a server's readers never wait.
+    KALVORA_FILE_ONLY();
     inWindow(window, [&](auto& w) {
         const Popup p = popupOf(w, field);
         typeKeys(p.box, keys.left(1));
@@ -832,6 +833,8 @@ void TestSuggestionPopup::lockedFileGivesNoSuggestionsAtOnce()
 // Only the suggestions give up early: a save after one still waits for the other program.
 void TestSuggestionPopup::saveStillWaitsForALockedFile()
 {
+    // Another program's lock on the file; a server's save waits for another desk's in test_postgres.
+    KALVORA_FILE_ONLY();
     EntryWindow w(fillDirectory);
     w.chooseSalutation(1);
     w.type("TxtName", QStringLiteral("new"));
