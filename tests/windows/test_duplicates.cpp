@@ -195,9 +195,6 @@ void TestDuplicates::saveAsksBeforeASecondCopy()
     QFETCH(QString, mobile);
     QFETCH(QString, question);
     QFETCH(bool, yes);
-    // Typing the city asks for its suggestions, which compare with SQLite's COLLATE NOCASE.
-    if (TestDatabase::onServer())
-        QSKIP("the Entry window's City suggestions do not run on a server yet");
     EntryWindow w(fillLookAlikes);
     typeEntry(w, name, city, mobile);
     if (yes)
@@ -225,7 +222,6 @@ void TestDuplicates::saveAsksBeforeASecondCopy()
 
 void TestDuplicates::updateAsksUnlessOnlyItself()
 {
-    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     SearchWindow w(fillLookAlikes);
     // Record 4 unchanged looks like no other.
     w.lookUp(QStringLiteral("4"));
@@ -276,7 +272,6 @@ void TestDuplicates::reportListsTheGroupsLargestFirst()
     QCOMPARE(reportLines(*list).size(), 10);
 
     // A line opens its record in the Search and Update window.
-    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     list->setFocus();
     list->setCurrentItem(lineOf(*list, QStringLiteral("5")));
     QTest::keyClick(list, Qt::Key_Return);
@@ -384,7 +379,6 @@ void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto_data()
 void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto()
 {
     QFETCH(bool, yes);
-    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     SearchWindow w(fillLookAlikes);
     QVERIFY(!w.control("CmdDelete")->isEnabled());
     w.lookUp(QStringLiteral("2"));
@@ -435,7 +429,6 @@ void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto()
 
 void TestDuplicates::aNumberIsNeverGivenAgain()
 {
-    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     SearchWindow w(fillLookAlikes);
     auto deleteRecord = [&w](const QString& serialNumber) {
         w.lookUp(serialNumber);
@@ -468,7 +461,6 @@ void TestDuplicates::aNumberIsNeverGivenAgain()
 
 void TestDuplicates::deleteComesAfterTheWindowsControls()
 {
-    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     SearchWindow w(fillLookAlikes);
     w.lookUp(QStringLiteral("4"));
     w.control("CmbCity")->setFocus();

@@ -114,7 +114,6 @@ private Q_SLOTS:
 
 void TestFrmLists::categoryAndSubCategoryAddedShowInTheSearchWindowAtOnce()
 {
-    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     SearchWindow w(fillDirectory);
     w.lookUp(QStringLiteral("1"));
     QCOMPARE(w.control<ui::ComboBox>("cmbCategory2")->text(), QStringLiteral("okf\"kZd"));
@@ -197,7 +196,6 @@ void TestFrmLists::renamedSalutationShowsInTheSearchWindowInTheRecordsScript()
     QFETCH(QString, record);
     QFETCH(QString, before);
     QFETCH(QString, after);
-    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     SearchWindow w(fillDirectory);
     w.lookUp(record);
     auto* salutations = w.control<ui::ComboBox>("CmbInit");

@@ -195,8 +195,6 @@ void TestScriptFonts::findWindowDrawsEachLineInItsRecordsFont_data()
 void TestScriptFonts::findWindowDrawsEachLineInItsRecordsFont()
 {
     QFETCH(bool, hindiMode);
-    if (TestDatabase::onServer())
-        QSKIP("the Find window does not search a server yet");
     SearchWindow w(fillMixed);
     QTest::keyClick(w.control("TxtGoTo"), Qt::Key_F, Qt::ControlModifier);
     FrmFind* find = findWindow();
@@ -289,8 +287,6 @@ void TestScriptFonts::everyWayOfShowingARecordUsesItsFont()
     QFETCH(QString, way);
     QFETCH(int, serialNumber);
     QFETCH(QString, look);
-    if (TestDatabase::onServer() && way == QLatin1String("the Find window"))
-        QSKIP("the Find window does not search a server yet");
     SearchWindow w(fillMixed);
     // Shown first in the other script, so that each way has to switch.
     w.lookUp(look == QLatin1String("Latin") ? QStringLiteral("1") : QStringLiteral("2"));
