@@ -194,24 +194,29 @@ Recordset Recordset::read(Connection& connection, const Query& query)
 // the unquoted names of the queries and the tables.
 Recordset Recordset::readServer(Connection& connection, const Query& query)
 {
-    if (query.kind == Query::Kind::TableRows)
-        throw RecordError(SqlError::ServerFailure,
-            QStringLiteral("changing stored records is not available on a database server yet"));
     Recordset set;
     set.m_connection = &connection;
     Query read = query;
-    if (query.kind == Query::Kind::TableAppend) {
+    if (query.kind != Query::Kind::Select) {
         set.m_table = query.table.toLower();
         read.table = set.m_table;
     }
-    QSqlQuery rows = connection.run(selectText(read, true), read.binds);
+    // A row to be changed is named by its place in the table (ctid), which a server has for rowid.
+    const bool placed = query.kind == Query::Kind::TableRows;
+    const QString text = placed
+        ? QStringLiteral("SELECT CAST(ctid AS text), * FROM %1 WHERE %2").arg(Sql::identifier(read.table), read.text)
+        : selectText(read, true);
+    QSqlQuery rows = connection.run(text, read.binds);
     const QSqlRecord record = rows.record();
-    for (int i = 0; i < record.count(); ++i)
+    const int first = placed ? 1 : 0;
+    for (int i = first; i < record.count(); ++i)
         set.m_names.append(record.fieldName(i));
     qint64 row = 0;
     while (rows.next()) {
         set.m_rowIds.push_back(row++);
-        for (int i = 0; i < record.count(); ++i) {
+        if (placed)
+            set.m_places.push_back(rows.value(0).toString());
+        for (int i = first; i < record.count(); ++i) {
             const QVariant value = rows.value(i);
             if (value.isNull()) {
                 Cell none;
@@ -222,7 +227,7 @@ Recordset Recordset::readServer(Connection& connection, const Query& query)
             }
         }
     }
-    set.m_chunked.assign(std::size_t(record.count()), false);
+    set.m_chunked.assign(std::size_t(record.count() - first), false);
     return set;
 }
 
@@ -436,10 +441,17 @@ void Recordset::update()
             text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                        .arg(Sql::identifier(m_table), columns.join(u','), marks);
         }
-        const QSqlQuery done = m_connection->write(text, binds);
         // The new row joins the snapshot and becomes its current row. A server's rows have no
-        // rowid, and asking PostgreSQL for the last one fails the transaction.
-        m_rowIds.push_back(m_connection->onServer() ? 0 : done.lastInsertId().toLongLong());
+        // rowid, and asking PostgreSQL for the last one fails the transaction: it tells the place.
+        if (m_connection->onServer()) {
+            QSqlQuery done = m_connection->write(text + QStringLiteral(" RETURNING CAST(ctid AS text)"), binds);
+            m_places.resize(std::size_t(recordCount()));
+            m_places.push_back(done.next() ? done.value(0).toString() : QString());
+            m_rowIds.push_back(0);
+        } else {
+            const QSqlQuery done = m_connection->write(text, binds);
+            m_rowIds.push_back(done.lastInsertId().toLongLong());
+        }
         for (int i = 0; i < width; ++i) {
             const auto it = m_pending.find(i);
             m_cells.push_back(it != m_pending.end() ? variantCell(it->second) : Cell());
@@ -450,10 +462,21 @@ void Recordset::update()
         QStringList assignments;
         for (const QString& name : columns)
             assignments.append(name + QStringLiteral(" = ?"));
-        binds.append(m_rowIds[std::size_t(m_position)]);
-        m_connection->write(
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(Sql::identifier(m_table), assignments.join(u',')),
-            binds);
+        if (m_connection->onServer()) {
+            // A changed row takes a new place.
+            binds.append(m_places[std::size_t(m_position)]);
+            QSqlQuery done = m_connection->write(
+                QStringLiteral("UPDATE %1 SET %2 WHERE ctid = CAST(? AS tid) RETURNING CAST(ctid AS text)")
+                    .arg(Sql::identifier(m_table), assignments.join(u',')),
+                binds);
+            if (done.next())
+                m_places[std::size_t(m_position)] = done.value(0).toString();
+        } else {
+            binds.append(m_rowIds[std::size_t(m_position)]);
+            m_connection->write(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                    .arg(Sql::identifier(m_table), assignments.join(u',')),
+                binds);
+        }
         for (const auto& [i, value] : m_pending)
             m_cells[std::size_t(m_position) * std::size_t(width) + std::size_t(i)] = variantCell(value);
     }

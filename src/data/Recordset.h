@@ -70,6 +70,7 @@ private:
     QByteArray m_bytes; // the texts (UTF-8) and blobs the cells point into
     std::vector<QVariant> m_variants; // values assigned by the program, and texts that are no plain UTF-8
     std::vector<qint64> m_rowIds; // the table's rowid of each row, for changes
+    std::vector<QString> m_places; // on a server, each row's ctid, for changes
     int m_position = 0;
     bool m_adding = false;
     std::map<int, QVariant> m_pending;

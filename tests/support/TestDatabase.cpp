@@ -119,6 +119,12 @@ QSqlDatabase TestDatabase::reader()
 void TestDatabase::exec(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(reader());
+    // PostgreSQL prepares queries only: a statement without values (BEGIN, COMMIT) runs as it is.
+    if (onServer() && binds.isEmpty()) {
+        if (!q.exec(sql))
+            qFatal("exec failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return;
+    }
     if (!q.prepare(sql))
         qFatal("prepare failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     for (const QVariant& v : binds)
@@ -160,7 +166,8 @@ void TestDatabase::addRecord(const QVariantMap& columns)
     QStringList names;
     QStringList marks;
     for (const QString& name : columns.keys()) {
-        names.append(Sql::identifier(name));
+        // The server's tables were made under unquoted names, which it folds to lower case.
+        names.append(Sql::identifier(onServer() ? name.toLower() : name));
         marks.append(QStringLiteral("?"));
     }
     exec(QStringLiteral("INSERT INTO MstReco (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')),
