@@ -121,6 +121,7 @@ void Connection::close()
 {
     // The kept statements go before the connection they belong to.
     m_kept.clear();
+    m_keptOnServer.clear();
     m_server = false;
     m_readOnly = false;
     if (!m_db.isValid())
@@ -530,10 +531,37 @@ sqlite3_stmt* Connection::runKept(const QString& text, const QVariantList& binds
     return statement;
 }
 
+QSqlQuery& Connection::runKeptOnServer(const QString& text, const QVariantList& binds)
+{
+    if (m_cancelled && (*m_cancelled)())
+        throw RecordError(SqlError::Interrupt, QStringLiteral("interrupted"));
+    if (!m_db.isOpen())
+        throw RecordError(SqlError::Misuse, QStringLiteral("the database is not open"));
+    auto kept = m_keptOnServer.find(text);
+    if (kept == m_keptOnServer.end()) {
+        auto query = std::make_unique<QSqlQuery>(m_db);
+        query->setForwardOnly(true);
+        if (!query->prepare(text))
+            throw SqlError::fromServer(query->lastError());
+        kept = m_keptOnServer.emplace(text, std::move(query)).first;
+    }
+    QSqlQuery& query = *kept->second;
+    query.finish();
+    for (qsizetype i = 0; i < binds.size(); ++i)
+        query.bindValue(int(i), binds[i]);
+    if (!query.exec())
+        throw SqlError::fromServer(query.lastError());
+    return query;
+}
+
 void Connection::writeKept(const Query& query)
 {
     if (m_server) {
-        write(query.textOn(true), query.binds);
+        try {
+            runKeptOnServer(query.textOn(true), query.binds).finish();
+        } catch (const RecordError& error) {
+            throw error.during(RecordError::Action::Write);
+        }
         return;
     }
     try {

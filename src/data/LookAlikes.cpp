@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QSqlQuery>
 
@@ -47,11 +48,15 @@ template <typename Take> void eachRow(Connection& connection, const QString& tex
 qint64 runKept(Connection& connection, const QString& text, const QVariantList& binds, bool write = false)
 {
     if (connection.onServer()) {
-        QSqlQuery rows = write ? connection.write(text, binds) : connection.run(text, binds);
-        qint64 last = 0;
-        while (rows.next())
-            last = rows.value(0).toLongLong();
-        return last;
+        try {
+            QSqlQuery& rows = connection.runKeptOnServer(text, binds);
+            qint64 last = 0;
+            while (rows.next())
+                last = rows.value(0).toLongLong();
+            return last;
+        } catch (const RecordError& error) {
+            throw write ? error.during(RecordError::Action::Write) : error;
+        }
     }
     sqlite3_stmt* statement = connection.runKept(text, binds);
     const auto reset = qScopeGuard([statement] { sqlite3_reset(statement); });
@@ -84,6 +89,23 @@ std::vector<Keyed> unkeyed(Connection& connection, KeyOf keyOf, qint64 after, qi
         keyed.push_back({keyOf(text(1), text(2), text(3), text(4), text(5), text(6)), rows.value(0).toLongLong()});
     }
     return keyed;
+}
+
+void setKeys(Connection& connection, const std::vector<Keyed>& batch)
+{
+    if (!connection.onServer()) {
+        for (const Keyed& row : batch)
+            setKey(connection, row.serialNumber, row.key);
+        return;
+    }
+    // A server takes the batch in one statement: a round trip for each key costs more than the key.
+    QJsonArray rows;
+    for (const Keyed& row : batch)
+        rows.append(QJsonObject{{QStringLiteral("id"), row.serialNumber}, {QStringLiteral("key"), row.key}});
+    connection.write(
+        QStringLiteral("UPDATE MstRecoLooks AS k SET NameCity = v.key FROM json_to_recordset(CAST(? AS json))"
+                       " AS v(id bigint, key text) WHERE k.Id = v.id"),
+        {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))});
 }
 
 Record recordOf(const Recordset& rows)
@@ -175,8 +197,7 @@ bool makeMissingKeys(Connection& connection, KeyOf keyOf, const std::function<bo
         const std::vector<Keyed> batch = unkeyed(connection, keyOf, after, CancelEvery);
         if (batch.empty())
             break;
-        for (const Keyed& row : batch)
-            setKey(connection, row.serialNumber, row.key);
+        setKeys(connection, batch);
         after = batch.back().serialNumber;
         done += qint64(batch.size());
         if (cancelled && cancelled(done))
