@@ -469,8 +469,11 @@ void Recordset::update()
                 QStringLiteral("UPDATE %1 SET %2 WHERE ctid = CAST(? AS tid) RETURNING CAST(ctid AS text)")
                     .arg(Sql::identifier(m_table), assignments.join(u',')),
                 binds);
-            if (done.next())
-                m_places[std::size_t(m_position)] = done.value(0).toString();
+            // Another desk changed or deleted the row meanwhile: its place is another now.
+            if (!done.next())
+                throw RecordError(SqlError::ServerFailure,
+                    QStringLiteral("another operator changed the row meanwhile; nothing was changed"), Action::Write);
+            m_places[std::size_t(m_position)] = done.value(0).toString();
         } else {
             binds.append(m_rowIds[std::size_t(m_position)]);
             m_connection->write(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")

@@ -1,5 +1,7 @@
 #include "data/Connection.h"
+#include "data/Queries.h"
 #include "data/RecordError.h"
+#include "data/Recordset.h"
 #include "data/SqlError.h"
 #include "support/PostgresServer.h"
 
@@ -11,18 +13,20 @@
 #include <chrono>
 #include <thread>
 
-// Cancel on a server, where SQLite's progress handler has no counterpart: the statement the
-// connection runs when Cancel comes, or the next one, ends with SqlError::Interrupt, and the
-// transaction it belongs to leaves nothing behind.
-class TestPostgresCancel : public QObject {
+// What only a server has: a Cancel that SQLite's progress handler cannot serve, and rows that
+// other desks change while one desk holds them.
+class TestPostgresExchange : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void cancelEndsTheWorkAndLeavesNoRow_data();
     void cancelEndsTheWorkAndLeavesNoRow();
+    void aPhotoAnotherDeskReplacedIsNotOverwritten();
 };
 
-void TestPostgresCancel::cancelEndsTheWorkAndLeavesNoRow_data()
+// The statement the connection runs when Cancel comes, or the next one, ends with
+// SqlError::Interrupt, and the transaction it belongs to leaves nothing behind.
+void TestPostgresExchange::cancelEndsTheWorkAndLeavesNoRow_data()
 {
     QTest::addColumn<bool>("whileRunning");
     QTest::newRow("before the next statement") << false;
@@ -30,7 +34,7 @@ void TestPostgresCancel::cancelEndsTheWorkAndLeavesNoRow_data()
     QTest::newRow("while a statement runs") << true;
 }
 
-void TestPostgresCancel::cancelEndsTheWorkAndLeavesNoRow()
+void TestPostgresExchange::cancelEndsTheWorkAndLeavesNoRow()
 {
     using namespace std::chrono_literals;
     QFETCH(bool, whileRunning);
@@ -73,5 +77,37 @@ void TestPostgresCancel::cancelEndsTheWorkAndLeavesNoRow()
     QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Id FROM MstReco")), QStringList{"2"});
 }
 
-QTEST_GUILESS_MAIN(TestPostgresCancel)
-#include "test_postgres_cancel.moc"
+// A photo row read by one desk and replaced by another meanwhile: the first desk's change is
+// refused rather than written over the other's or lost unseen; a row read afresh takes it.
+void TestPostgresExchange::aPhotoAnotherDeskReplacedIsNotOverwritten()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("photorow"));
+    Connection mine;
+    mine.open(address);
+    Connection other;
+    other.open(address);
+    mine.write(QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (7, ?, 3)"), {QByteArray("old")});
+    Recordset held = mine.execute(Queries::photoOf(7));
+    QCOMPARE(held.recordCount(), 1);
+    Recordset theirs = other.execute(Queries::photoOf(7));
+    theirs.setValue(QStringLiteral("Pic"), QByteArray("theirs"));
+    theirs.setValue(QStringLiteral("PicLen"), 6);
+    theirs.update();
+
+    held.setValue(QStringLiteral("Pic"), QByteArray("mine"));
+    QVERIFY_THROWS_EXCEPTION(RecordError, held.update());
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT encode(Pic, 'escape') FROM MstPic")),
+        QStringList{"theirs"});
+
+    // The same row changed twice by one desk: each change follows the row to its new place.
+    Recordset fresh = mine.execute(Queries::photoOf(7));
+    fresh.setValue(QStringLiteral("Pic"), QByteArray("mine"));
+    fresh.update();
+    fresh.setValue(QStringLiteral("PicLen"), 4);
+    fresh.update();
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT encode(Pic, 'escape') || PicLen FROM MstPic")),
+        QStringList{"mine4"});
+}
+
+QTEST_GUILESS_MAIN(TestPostgresExchange)
+#include "test_postgres_exchange.moc"
