@@ -6,7 +6,7 @@ PACKAGES   := cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite
               fonts-noto-core libharfbuzz-bin python3-fonttools python3-pyclipper \
               librsvg2-bin desktop-file-utils appstream dpkg-dev lintian groff-base man-db \
               python3-vobject mdbtools \
-              poppler-utils postgresql-15 libqt6sql6-psql
+              poppler-utils postgresql-15 libqt6sql6-psql libpq-dev
 CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(CI),-DKALVORA_WERROR=ON,)
 
 .PHONY: deps configure build run test deb bench sanitize fuzz format clean
@@ -31,9 +31,10 @@ deb: build
 	cd $(BUILD) && cpack -G DEB
 
 # Every operator action against the bare SQLite floor at 10,000, 100,000 and 1,000,000 records
-# (README, "Speed"); the directories are made on the first run and kept in $(BUILD)/bench.
+# (README, "Speed"); the directories are made on the first run and kept in $(BUILD)/bench. Then
+# the same actions on a PostgreSQL server of its own at 100,000 records, against libpq.
 bench: build
-	cd $(BUILD)/bench && ./kalvora-bench
+	cd $(BUILD)/bench && ./kalvora-bench && ./kalvora-bench --server
 
 # The tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

@@ -437,10 +437,8 @@ Action storePhoto(World& w, const QString& picture)
         });
     };
     a.floor = [&insert, code, file](int) {
-        std::FILE* f = std::fopen(file.c_str(), "rb");
-        std::vector<char> bytes(std::size_t(SavePic::LargestPicture));
-        const std::size_t size = std::fread(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        const std::vector<char> bytes = pictureBytes(file);
+        const std::size_t size = bytes.size();
         sqlite3_stmt* statement = insert.handle();
         sqlite3_reset(statement);
         sqlite3_bind_int64(statement, 1, code);
@@ -465,6 +463,16 @@ Action storePhoto(World& w, const QString& picture)
 }
 
 } // namespace
+
+std::vector<char> pictureBytes(const std::string& file)
+{
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    std::vector<char> bytes(std::size_t(SavePic::LargestPicture));
+    bytes.resize(f ? std::fread(bytes.data(), 1, bytes.size(), f) : 0);
+    if (f)
+        std::fclose(f);
+    return bytes;
+}
 
 QString largestPicture(const QString& base)
 {

@@ -3,6 +3,7 @@
 #include "World.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 struct NamedAction {
@@ -14,6 +15,10 @@ struct NamedAction {
 
 // Every operator action the benchmark measures, in the order of the table.
 std::vector<NamedAction> actions(const QString& base);
+
+// A picture file's bytes, read as the floor of storing it reads them: into a buffer of the largest
+// picture's size, at once.
+std::vector<char> pictureBytes(const std::string& file);
 
 // The file StorePicture takes: 660,000 bytes, the largest picture it accepts.
 QString largestPicture(const QString& base);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -30,6 +31,19 @@ double seconds(const std::function<void()>& run)
     const auto start = std::chrono::steady_clock::now();
     run();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time of the run, on every thread of the process.
+double processorSeconds(const std::function<void()>& run)
+{
+    auto now = [] {
+        timespec time{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+        return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+    };
+    const double start = now();
+    run();
+    return now() - start;
 }
 
 double median(std::vector<double> values)
@@ -138,22 +152,29 @@ ExportFigures measureExports(const QString& base, const std::vector<int>& sizes)
             }
             std::vector<double> oursTimes;
             std::vector<double> floorTimes;
+            std::vector<double> oursCpu;
+            std::vector<double> floorCpu;
+            auto measure = [](const std::function<void()>& run, std::vector<double>& times, std::vector<double>& cpu) {
+                cpu.push_back(processorSeconds([&] { times.push_back(seconds(run)); }));
+            };
             const int repetitions = records >= 1000000 ? 3 : 5;
             for (int i = 0; i < repetitions; ++i) {
                 if (i % 2) {
-                    oursTimes.push_back(seconds(runOurs));
-                    floorTimes.push_back(seconds(runFloor));
+                    measure(runOurs, oursTimes, oursCpu);
+                    measure(runFloor, floorTimes, floorCpu);
                 } else {
-                    floorTimes.push_back(seconds(runFloor));
-                    oursTimes.push_back(seconds(runOurs));
+                    measure(runFloor, floorTimes, floorCpu);
+                    measure(runOurs, oursTimes, oursCpu);
                 }
             }
             output.unmap(const_cast<uchar*>(bytes));
             QFile::remove(ours);
             QFile::remove(floorOut);
-            figures.rows.push_back({format, records, median(oursTimes), median(floorTimes)});
-            std::fprintf(stderr, "  Export: %s, %d: ratio %.2f\n", qPrintable(format), records,
-                figures.rows.back().ours / figures.rows.back().floor);
+            figures.rows.push_back(
+                {format, records, median(oursTimes), median(floorTimes), median(oursCpu), median(floorCpu)});
+            std::fprintf(stderr, "  Export: %s, %d: ratio %.2f, processor time %.2f\n", qPrintable(format), records,
+                figures.rows.back().ours / figures.rows.back().floor,
+                figures.rows.back().oursCpu / figures.rows.back().floorCpu);
         }
     }
     const QString largest = Directory::ensure(base, *std::max_element(sizes.begin(), sizes.end()));
@@ -188,8 +209,8 @@ int exportMemoryFloor(const QString& home)
 
 void printExports(const ExportFigures& figures)
 {
-    std::printf("\n### Export\n\n| Export | N | ours | floor | ratio | ours per record ÷ at %d "
-                "|\n|---|---:|---:|---:|---:|---:|\n",
+    std::printf("\n### Export\n\n| Export | N | ours | floor | ratio | ours per record ÷ at %d | processor time: ours "
+                "| floor | ratio |\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n",
         figures.rows.empty() ? 0 : figures.rows.front().records);
     for (const ExportFigures::Row& row : figures.rows) {
         double perRecordAtSmallest = 0;
@@ -199,12 +220,13 @@ void printExports(const ExportFigures& figures)
                 break;
             }
         }
-        std::printf("| %s | %d | %.3f s | %.3f s | %.2f× | %.2f× |\n", qPrintable(row.format), row.records, row.ours,
-            row.floor, row.ours / row.floor, (row.ours / row.records) / perRecordAtSmallest);
+        std::printf("| %s | %d | %.3f s | %.3f s | %.2f× | %.2f× | %.3f s | %.3f s | %.2f× |\n", qPrintable(row.format),
+            row.records, row.ours, row.floor, row.ours / row.floor, (row.ours / row.records) / perRecordAtSmallest,
+            row.oursCpu, row.floorCpu, row.oursCpu / row.floorCpu);
     }
     if (figures.oursKb && figures.floorKb) {
         std::printf(
-            "| Peak memory: vCard export with photos, the largest directory | | %.1f MB | %.1f MB | %.2f× | |\n",
+            "| Peak memory: vCard export with photos, the largest directory | | %.1f MB | %.1f MB | %.2f× | | | | |\n",
             double(*figures.oursKb) / 1024, double(*figures.floorKb) / 1024,
             double(*figures.oursKb) / double(*figures.floorKb));
     }

@@ -15,6 +15,9 @@ struct ExportFigures {
         int records = 0;
         double ours = 0;
         double floor = 0;
+        // Processor time, every thread's: what a machine with no core to spare pays.
+        double oursCpu = 0;
+        double floorCpu = 0;
     };
     std::vector<Row> rows;
     std::optional<long> oursKb;

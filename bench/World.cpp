@@ -3,8 +3,10 @@
 #include "BareQt.h"
 
 #include "Directory.h"
+#include "Server.h"
 
 #include "data/Conversions.h"
+#include "data/DatabaseLocation.h"
 #include "module1/Module1.h"
 #include "ui/Application.h"
 #include "ui/ComboBox.h"
@@ -55,6 +57,10 @@ Answers::~Answers()
 ui::Answer Answers::show(const ui::Message& message)
 {
     lastText = message.text;
+    if (message.icon == ui::Icon::Critical || message.icon == ui::Icon::Exclamation) {
+        ++failuresTold;
+        lastFailureTold = message.text;
+    }
     if (message.text.endsWith(QStringLiteral(" Save anyway?"))) {
         ++lookAlikeQuestions;
         return ui::Answer::Yes;
@@ -88,14 +94,18 @@ void asEvent(const std::function<void()>& handler)
     ui::runEvent(handler);
 }
 
-World::World(const QString& base, int records)
+World::World(const QString& base, int records, const QString& server)
     : records(records)
+    , server(server)
 {
     home = Directory::ensure(base, records);
     path = home + QStringLiteral("/kalvora/Kalvora.db");
     Module1::CloseDatabase();
     qputenv("XDG_DATA_HOME", QFile::encodeName(home));
+    DatabaseLocation::chooseDatabase(server);
     floor = std::make_unique<Floor>(path);
+    if (!server.isEmpty())
+        serverFloor = std::make_unique<ServerFloor>(server);
     tidy();
 
     entry = std::make_unique<FrmEntry>();
@@ -113,11 +123,17 @@ World::~World()
     search.reset();
     entry.reset();
     Module1::CloseDatabase();
+    DatabaseLocation::chooseDatabase({});
 }
 
 void World::tidy()
 {
     const std::string records = std::to_string(this->records);
+    if (serverFloor) {
+        serverFloor->exec("DELETE FROM MstReco WHERE Id > " + records);
+        serverFloor->exec("DELETE FROM MstPic WHERE Code > " + records);
+        return;
+    }
     floor->exec(("DELETE FROM MstReco WHERE Id > " + records).c_str());
     floor->exec(("DELETE FROM MstPic WHERE Code > " + records).c_str());
 }

@@ -12,6 +12,7 @@
 
 class BareQt;
 class FrmEntry;
+class ServerFloor;
 class FrmSearchUpdate;
 namespace ui {
 class ComboBox;
@@ -30,6 +31,9 @@ public:
 
     QString lastText;
     int lookAlikeQuestions = 0;
+    // The messages that told of a failure or a refusal, and the last of them.
+    int failuresTold = 0;
+    QString lastFailureTold;
     // What went wrong inside the program since the last take(): empty when nothing.
     QString takeFailure();
 
@@ -38,15 +42,19 @@ private:
 };
 
 // The program on one directory: its Entry and Search windows loaded and shown, and the floor's
-// own connection to the same file.
+// own connection to the same file. With a server's address the windows work on that database,
+// which holds the same records; the floor's connection to it is serverFloor, and the file still
+// answers the checks of what the windows show.
 struct World {
-    World(const QString& base, int records);
+    World(const QString& base, int records, const QString& server = {});
     ~World();
 
     int records;
+    QString server;
     QString home;
     QString path;
     std::unique_ptr<Floor> floor;
+    std::unique_ptr<ServerFloor> serverFloor;
     std::unique_ptr<FrmEntry> entry;
     std::unique_ptr<FrmSearchUpdate> search;
     std::unique_ptr<BareQt> bare;

@@ -9,7 +9,11 @@
 #include "ImportCsv.h"
 #include "LabelActions.h"
 #include "Memory.h"
+#include "Server.h"
+#include "ServerActions.h"
 #include "World.h"
+
+#include "data/Connection.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -34,6 +39,11 @@ struct Options {
     int importRows = 0;
     // Only the export measured, at the sizes asked for.
     bool exportOnly = false;
+    // Only the actions on a PostgreSQL server of the benchmark's own, at 100,000 records unless
+    // other sizes are asked for.
+    bool server = false;
+    bool recordsGiven = false;
+    bool repetitionsGiven = false;
 };
 
 struct Row {
@@ -48,13 +58,16 @@ struct Row {
 bool g_failed = false;
 Answers* g_answers = nullptr;
 std::unique_ptr<World> g_world;
+// The database of each size on the server, when the actions run there.
+std::map<int, QString> g_serverDatabases;
 
 World& worldOf(const QString& base, int records)
 {
-    if (!g_world || g_world->records != records) {
+    const QString server = g_serverDatabases.count(records) ? g_serverDatabases[records] : QString();
+    if (!g_world || g_world->records != records || g_world->server != server) {
         g_world.reset();
-        std::fprintf(stderr, "directory of %d records...\n", records);
-        g_world = std::make_unique<World>(base, records);
+        std::fprintf(stderr, "directory of %d records%s...\n", records, server.isEmpty() ? "" : " on the server");
+        g_world = std::make_unique<World>(base, records, server);
     }
     return *g_world;
 }
@@ -83,6 +96,11 @@ void measure(benchmark::State& state, const QString& base, const NamedAction& na
     QString failure = action.check ? action.check() : QString();
     if (failure.isEmpty())
         failure = answers.takeFailure();
+    if (failure.startsWith(QLatin1String(NotOnServerYet))) {
+        // Another part of the program is still to be made to work there: listed, not failed.
+        state.SkipWithError(qPrintable(failure));
+        return;
+    }
     if (!failure.isEmpty()) {
         g_failed = true;
         state.SkipWithError(qPrintable(QStringLiteral("check failed: ") + failure));
@@ -174,7 +192,8 @@ public:
             row.records = std::stoi(run.run_name.args);
             if (run.error_occurred) {
                 row.error = run.error_message;
-                std::fprintf(stderr, "  %s, %d: FAILED: %s\n", row.action.c_str(), row.records, row.error.c_str());
+                std::fprintf(stderr, "  %s, %d: %s: %s\n", row.action.c_str(), row.records,
+                    row.error.rfind(NotOnServerYet, 0) == 0 ? "skipped" : "FAILED", row.error.c_str());
             } else {
                 row.ours = run.counters.at("ours").value;
                 row.floor = run.counters.at("floor").value;
@@ -380,6 +399,111 @@ void printImport(const ImportFigures& import)
         import.oursPeakKb < 100 * 1024 ? "met" : "missed");
 }
 
+// The actions on the server: each against its floor through libpq, at most 1.5 times.
+void printServerTable(const TableReporter& report, const Options& options, const QString& version)
+{
+    std::string runs;
+    for (std::size_t s = 0; s < options.records.size(); ++s)
+        runs += (s ? ", " : "") + std::to_string(options.repetitions[s]) + " at " + countText(options.records[s]);
+    std::printf("\nKalvora benchmark on PostgreSQL: %d cores, %s on the same machine, Qt %s, offscreen platform.\n",
+        report.cpus, qPrintable(version), qVersion());
+    std::printf("Medians of %s records; our run (the windows on the server through the record layer) and the\n"
+                "floor's (the statements it sent, prepared once through libpq, every value of every row read)\n"
+                "take turns in one process.\n\n",
+        runs.c_str());
+    std::printf("| Action | N | ours | floor | ratio |\n|---|---:|---:|---:|---:|\n");
+    std::vector<std::string> over;
+    std::vector<std::string> notYet;
+    for (const Row& row : report.rows) {
+        if (row.error.rfind(NotOnServerYet, 0) == 0) {
+            std::printf(
+                "| %s | %s | not on the server yet | | |\n", row.action.c_str(), countText(row.records).c_str());
+            notYet.push_back(row.action + " (" + row.error.substr(std::strlen(NotOnServerYet) + 2) + ")");
+            continue;
+        }
+        if (!row.error.empty()) {
+            std::printf("| %s | %s | failed: %s | | |\n", row.action.c_str(), countText(row.records).c_str(),
+                row.error.c_str());
+            continue;
+        }
+        const double ratio = row.ours / row.floor;
+        std::printf("| %s | %s | %s | %s | %.2f× |\n", row.action.c_str(), countText(row.records).c_str(),
+            timeText(row.ours).c_str(), timeText(row.floor).c_str(), ratio);
+        if (ratio > 1.5) {
+            char text[160];
+            std::snprintf(
+                text, sizeof text, "%s at %s %.2f×", row.action.c_str(), countText(row.records).c_str(), ratio);
+            over.push_back(text);
+        }
+    }
+    std::printf(
+        "\nTargets:\n- at most 1.5× the floor: %s\n", over.empty() ? "met by every action measured" : "missed by");
+    for (const std::string& text : over)
+        std::printf("  - %s\n", text.c_str());
+    std::printf("- not on the server yet:%s\n", notYet.empty() ? " none" : "");
+    for (const std::string& text : notYet)
+        std::printf("  - %s\n", text.c_str());
+}
+
+// The actions on the benchmark's own server, a database of each size filled from the directory
+// file of that size.
+int runServer(Options& options)
+{
+    if (!options.recordsGiven)
+        options.records = {100000};
+    if (!options.repetitionsGiven)
+        options.repetitions = {51};
+    options.repetitions.resize(options.records.size(), options.repetitions.back());
+    QString version;
+    try {
+        const BenchServer server;
+        ServerFloor admin(server.address());
+        version = QString::fromStdString(admin.column("SHOW server_version").front());
+        version = QStringLiteral("PostgreSQL ") + version.section(u' ', 0, 0);
+        for (const int records : options.records) {
+            const QString home = Directory::ensure(options.data, records);
+            const QString name = QStringLiteral("bench%1").arg(records);
+            admin.exec("CREATE DATABASE " + name.toStdString());
+            const QString address = server.database(name);
+            {
+                // The program's first connection makes the tables.
+                Connection connection;
+                connection.open(address);
+            }
+            std::fprintf(stderr, "filling the server's database of %d records...\n", records);
+            const double filled
+                = seconds([&] { fillFromDirectory(address, home + QStringLiteral("/kalvora/Kalvora.db")); });
+            std::fprintf(stderr, "filled in %.1f s\n", filled);
+            g_serverDatabases[records] = address;
+        }
+
+        Answers answers;
+        g_answers = &answers;
+        std::vector<NamedAction> all = serverActions(options.data);
+        for (std::size_t s = 0; s < options.records.size(); ++s) {
+            for (const NamedAction& named : all) {
+                benchmark::RegisterBenchmark(
+                    named.name, [&options, &named](benchmark::State& state) { measure(state, options.data, named); })
+                    ->Arg(options.records[s])
+                    ->Iterations(named.repetitions ? std::min(named.repetitions, options.repetitions[s])
+                                                   : options.repetitions[s])
+                    ->UseManualTime();
+            }
+        }
+        TableReporter report;
+        benchmark::RunSpecifiedBenchmarks(&report);
+        g_world.reset();
+        g_answers = nullptr;
+        printServerTable(report, options, version);
+    } catch (const std::exception& e) {
+        g_world.reset();
+        std::fprintf(stderr, "kalvora-bench --server: %s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return g_failed ? 1 : 0;
+}
+
 std::vector<int> numbers(const QString& list)
 {
     std::vector<int> result;
@@ -425,15 +549,22 @@ int main(int argc, char** argv)
             options.exportOnly = true;
             continue;
         }
-        if (arg.startsWith(QLatin1String("--records=")))
+        if (arg == QLatin1String("--server")) {
+            options.server = true;
+            continue;
+        }
+        if (arg.startsWith(QLatin1String("--records="))) {
             options.records = numbers(value);
-        else if (arg.startsWith(QLatin1String("--repetitions=")))
+            options.recordsGiven = true;
+        } else if (arg.startsWith(QLatin1String("--repetitions="))) {
             options.repetitions = numbers(value);
-        else if (arg.startsWith(QLatin1String("--data=")))
+            options.repetitionsGiven = true;
+        } else if (arg.startsWith(QLatin1String("--data=")))
             options.data = QDir(value).absolutePath();
         else {
             std::fprintf(stderr,
-                "usage: %s [--records=N,...] [--repetitions=R,...] [--data=FOLDER] [--export-only] [--benchmark_...]\n",
+                "usage: %s [--records=N,...] [--repetitions=R,...] [--data=FOLDER] [--export-only | --server]"
+                " [--benchmark_...]\n",
                 argv[0]);
             return 2;
         }
@@ -448,6 +579,8 @@ int main(int argc, char** argv)
     while (options.repetitions.size() < options.records.size())
         options.repetitions.push_back(options.repetitions.back());
     QDir().mkpath(options.data);
+    if (options.server)
+        return runServer(options);
     if (options.exportOnly) {
         const ExportFigures exports = measureExports(options.data, options.records);
         printExports(exports);

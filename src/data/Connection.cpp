@@ -6,7 +6,9 @@
 #include "data/Schema.h"
 #include "data/ServerCancel.h"
 #include "data/ServerSchema.h"
+#include "data/ServerStatements.h"
 #include "data/SqlError.h"
+#include "data/SqlText.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -60,24 +62,18 @@ sqlite3* handleOf(const QSqlDatabase& db)
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
-// A value is bound as Qt's SQLite driver binds it, so that a query compares as it would there.
-bool isNullValue(const QVariant& value)
+pg_conn* serverHandleOf(const QSqlDatabase& db)
 {
-    if (value.isNull())
-        return true;
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString*>(value.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray*>(value.constData())->isNull();
-    default:
-        return false;
-    }
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        throw RecordError(SqlError::Misuse, QStringLiteral("the database is not a PostgreSQL connection"));
+    return *static_cast<pg_conn* const*>(handle.constData());
 }
 
 int bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
 {
-    if (isNullValue(value))
+    // A value is bound as Qt's SQLite driver binds it, so that a query compares as it would there.
+    if (Sql::isNullValue(value))
         return sqlite3_bind_null(statement, position);
     switch (value.typeId()) {
     case QMetaType::QByteArray: {
@@ -121,7 +117,7 @@ void Connection::close()
 {
     // The kept statements go before the connection they belong to.
     m_kept.clear();
-    m_keptOnServer.clear();
+    m_serverKept.clear();
     m_server = false;
     m_readOnly = false;
     if (!m_db.isValid())
@@ -469,22 +465,31 @@ QSqlQuery Connection::runStatement(const QString& text, const QVariantList& bind
 {
     if (!m_db.isOpen())
         throw RecordError(SqlError::Misuse, QStringLiteral("the database is not open"));
+    if (m_server) {
+        // Kept prepared on the server, as runKept keeps statements on SQLite. The others (a
+        // transaction's own statements, the schema's) cannot be prepared and run as they are.
+        if (ServerStatements::keepable(text, binds)) {
+            QSqlQuery kept = ServerStatements::run(serverHandleOf(m_db), m_db.driver(), m_serverKept, text, binds);
+            if (!kept.isActive())
+                throw SqlError::fromServer(kept.lastError());
+            return kept;
+        }
+        ServerStatements::logUnkept(text);
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (!query.exec(text))
+            throw SqlError::fromServer(query.lastError());
+        return query;
+    }
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (m_server) {
-        // PostgreSQL prepares queries only: a statement without values runs as it is.
-        const bool done = binds.isEmpty() ? query.exec(text) : query.prepare(text);
-        if (!done)
-            throw SqlError::fromServer(query.lastError());
-        if (binds.isEmpty())
-            return query;
-    } else if (!query.prepare(text)) {
+    if (!query.prepare(text)) {
         throw SqlError::fromQt(query.lastError());
     }
     for (const QVariant& value : binds)
         query.addBindValue(value);
     if (!query.exec())
-        throw m_server ? SqlError::fromServer(query.lastError()) : SqlError::fromQt(query.lastError());
+        throw SqlError::fromQt(query.lastError());
     return query;
 }
 
@@ -531,37 +536,10 @@ sqlite3_stmt* Connection::runKept(const QString& text, const QVariantList& binds
     return statement;
 }
 
-QSqlQuery& Connection::runKeptOnServer(const QString& text, const QVariantList& binds)
-{
-    if (m_cancelled && (*m_cancelled)())
-        throw RecordError(SqlError::Interrupt, QStringLiteral("interrupted"));
-    if (!m_db.isOpen())
-        throw RecordError(SqlError::Misuse, QStringLiteral("the database is not open"));
-    auto kept = m_keptOnServer.find(text);
-    if (kept == m_keptOnServer.end()) {
-        auto query = std::make_unique<QSqlQuery>(m_db);
-        query->setForwardOnly(true);
-        if (!query->prepare(text))
-            throw SqlError::fromServer(query->lastError());
-        kept = m_keptOnServer.emplace(text, std::move(query)).first;
-    }
-    QSqlQuery& query = *kept->second;
-    query.finish();
-    for (qsizetype i = 0; i < binds.size(); ++i)
-        query.bindValue(int(i), binds[i]);
-    if (!query.exec())
-        throw SqlError::fromServer(query.lastError());
-    return query;
-}
-
 void Connection::writeKept(const Query& query)
 {
     if (m_server) {
-        try {
-            runKeptOnServer(query.textOn(true), query.binds).finish();
-        } catch (const RecordError& error) {
-            throw error.during(RecordError::Action::Write);
-        }
+        write(query.textOn(true), query.binds);
         return;
     }
     try {

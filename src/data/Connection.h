@@ -3,7 +3,9 @@
 #include "data/Migrations.h"
 #include "data/Query.h"
 #include "data/RecordError.h"
+#include "data/ServerStatements.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -67,11 +69,6 @@ public:
     // Runs a statement that changes the file to its end, through a kept statement, as an import
     // runs one for each of a million rows. Throws RecordError, as a failure to write.
     void writeKept(const Query& query);
-
-    // On a server, run() through a statement prepared once and kept, so that one run for each of
-    // many rows costs one round trip instead of three. The query stays the connection's and holds
-    // its rows until the next run of the same text. Throws RecordError.
-    QSqlQuery& runKeptOnServer(const QString& text, const QVariantList& binds = {});
 
     // The failure SQLite reported with code on this connection.
     RecordError sqliteError(int code) const;
@@ -166,5 +163,6 @@ private:
     // On a server, the cancel asked before each statement (Cancellable).
     const std::function<bool()>* m_cancelled = nullptr;
     std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalize>> m_kept;
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_keptOnServer;
+    // The statements kept prepared on a server, by text.
+    ServerStatements::Kept m_serverKept;
 };

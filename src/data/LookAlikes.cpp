@@ -48,15 +48,11 @@ template <typename Take> void eachRow(Connection& connection, const QString& tex
 qint64 runKept(Connection& connection, const QString& text, const QVariantList& binds, bool write = false)
 {
     if (connection.onServer()) {
-        try {
-            QSqlQuery& rows = connection.runKeptOnServer(text, binds);
-            qint64 last = 0;
-            while (rows.next())
-                last = rows.value(0).toLongLong();
-            return last;
-        } catch (const RecordError& error) {
-            throw write ? error.during(RecordError::Action::Write) : error;
-        }
+        QSqlQuery rows = write ? connection.write(text, binds) : connection.run(text, binds);
+        qint64 last = 0;
+        while (rows.next())
+            last = rows.value(0).toLongLong();
+        return last;
     }
     sqlite3_stmt* statement = connection.runKept(text, binds);
     const auto reset = qScopeGuard([statement] { sqlite3_reset(statement); });

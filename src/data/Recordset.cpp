@@ -441,17 +441,11 @@ void Recordset::update()
             text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                        .arg(Sql::identifier(m_table), columns.join(u','), marks);
         }
+        const QSqlQuery done = m_connection->write(text, binds);
         // The new row joins the snapshot and becomes its current row. A server's rows have no
-        // rowid, and asking PostgreSQL for the last one fails the transaction: it tells the place.
-        if (m_connection->onServer()) {
-            QSqlQuery done = m_connection->write(text + QStringLiteral(" RETURNING CAST(ctid AS text)"), binds);
-            m_places.resize(std::size_t(recordCount()));
-            m_places.push_back(done.next() ? done.value(0).toString() : QString());
-            m_rowIds.push_back(0);
-        } else {
-            const QSqlQuery done = m_connection->write(text, binds);
-            m_rowIds.push_back(done.lastInsertId().toLongLong());
-        }
+        // rowid, and asking PostgreSQL for the last one fails the transaction: the new row has no
+        // place known there (m_places), and is changed once it is read again.
+        m_rowIds.push_back(m_connection->onServer() ? 0 : done.lastInsertId().toLongLong());
         for (int i = 0; i < width; ++i) {
             const auto it = m_pending.find(i);
             m_cells.push_back(it != m_pending.end() ? variantCell(it->second) : Cell());
@@ -463,6 +457,8 @@ void Recordset::update()
         for (const QString& name : columns)
             assignments.append(name + QStringLiteral(" = ?"));
         if (m_connection->onServer()) {
+            if (std::size_t(m_position) >= m_places.size())
+                throw notUpdatable();
             // A changed row takes a new place.
             binds.append(m_places[std::size_t(m_position)]);
             QSqlQuery done = m_connection->write(

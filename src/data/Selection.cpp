@@ -205,13 +205,22 @@ SelectedRecord SelectionReader::decoded(const StoredChunk& chunk, const StoredCh
     record.state = chunk.text(stored, StoredChunk::State);
     record.email = chunk.text(stored, StoredChunk::Email);
     record.webSite = chunk.text(stored, StoredChunk::WebSite);
-    if (const auto category = m_categories.find(stored.categoryNumber); category != m_categories.end()) {
-        record.category = category->second.text;
-        const auto& subCategories = *category->second.subCategories;
-        if (const auto sub = subCategories.find(stored.subCategoryNumber); sub != subCategories.end())
-            record.subCategory = sub->second;
-    }
+    const auto [category, subCategory] = categoryTexts(stored.categoryNumber, stored.subCategoryNumber);
+    if (category)
+        record.category = *category;
+    if (subCategory)
+        record.subCategory = *subCategory;
     return record;
+}
+
+std::pair<const QString*, const QString*> SelectionReader::categoryTexts(qint64 category, qint64 subCategory) const
+{
+    const auto found = m_categories.find(category);
+    if (found == m_categories.end())
+        return {};
+    const auto& subCategories = *found->second.subCategories;
+    const auto sub = subCategories.find(subCategory);
+    return {&found->second.text, sub == subCategories.end() ? nullptr : &sub->second};
 }
 
 QByteArray SelectionReader::photoOf(qint64 serialNumber)

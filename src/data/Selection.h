@@ -112,6 +112,9 @@ public:
     void next(StoredChunk& into, bool photos);
     // A stored record decoded, with its category texts; safe on any thread while the reader lives.
     SelectedRecord decoded(const StoredChunk& chunk, const StoredChunk::Record& record) const;
+    // The texts of a category and sub-category by their numbers, as decoded gives them; null for
+    // a number that names none. Safe on any thread while the reader lives.
+    std::pair<const QString*, const QString*> categoryTexts(qint64 category, qint64 subCategory) const;
     // The photo's bytes of a record; empty when it has none. Throws RecordError.
     QByteArray photoOf(qint64 serialNumber);
 

@@ -1,45 +1,83 @@
 #include "exchange/CsvWriter.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
 namespace exchange {
 
 namespace {
 
-// A spreadsheet runs a cell that begins with one of these as a formula.
-bool looksLikeFormula(const QString& text)
+// The most bytes a field takes in a row: every byte a doubled quote, the formula guard, the quotes
+// around it and the comma.
+qsizetype mostFor(QByteArrayView value)
 {
-    if (text.isEmpty())
-        return false;
-    const QChar first = text.front();
-    return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
+    return 2 * value.size() + 4;
 }
 
-bool needsQuotes(const QString& text)
+// Writes a field's UTF-8 bytes at to, which has room for mostFor(value), and returns its end:
+// every character the rules look for is ASCII, and no byte of a longer UTF-8 sequence is.
+char* writeField(char* to, QByteArrayView value)
 {
-    for (QChar c : text) {
-        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
-            return true;
+    // A spreadsheet runs a cell that begins with one of these as a formula.
+    const char first = value.isEmpty() ? '\0' : value.front();
+    const bool formula = first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
+    // What each byte asks for: 1 quotes, 2 quotes and a doubled quote.
+    static constexpr auto Asks = [] {
+        std::array<uchar, 256> asks{};
+        asks[','] = asks['\n'] = asks['\r'] = 1;
+        asks['"'] = 3;
+        return asks;
+    }();
+    uchar asked = 0;
+    for (const char c : value)
+        asked |= Asks[uchar(c)];
+    const bool quoted = asked != 0;
+    const bool quotes = (asked & 2) != 0;
+    if (quoted)
+        *to++ = '"';
+    if (formula)
+        *to++ = '\'';
+    if (!quotes) {
+        if (!value.isEmpty())
+            std::memcpy(to, value.data(), std::size_t(value.size()));
+        to += value.size();
+    } else {
+        for (const char c : value) {
+            if (c == '"')
+                *to++ = '"';
+            *to++ = c;
+        }
     }
-    return false;
+    if (quoted)
+        *to++ = '"';
+    return to;
 }
 
-void appendField(QString& row, const QString& value)
+// Appends a row of fields, after the serial number when there is one, with its line end: the row
+// is sized once and written in place.
+void appendRow(QByteArray& out, const QByteArrayView* serial, const QByteArrayView* fields, const QByteArrayView* end)
 {
-    if (!looksLikeFormula(value) && !needsQuotes(value)) {
-        row += value;
-        return;
+    qsizetype most = (serial ? serial->size() : 0) + 2;
+    for (const QByteArrayView* field = fields; field != end; ++field)
+        most += mostFor(*field);
+    const qsizetype at = out.size();
+    out.resize(at + most);
+    char* to = out.data() + at;
+    if (serial) {
+        std::memcpy(to, serial->data(), std::size_t(serial->size()));
+        to += serial->size();
     }
-    const QString text = looksLikeFormula(value) ? u'\'' + value : value;
-    if (!needsQuotes(text)) {
-        row += text;
-        return;
+    for (const QByteArrayView* field = fields; field != end; ++field) {
+        if (field != fields || serial)
+            *to++ = ',';
+        to = writeField(to, *field);
     }
-    row += u'"';
-    for (QChar c : text) {
-        if (c == u'"')
-            row += u'"';
-        row += c;
-    }
-    row += u'"';
+    *to++ = '\r';
+    *to++ = '\n';
+    out.resize(to - out.data());
 }
 
 } // namespace
@@ -70,35 +108,28 @@ QByteArray CsvWriter::headerRow(bool byteOrderMark)
 
 QString CsvWriter::row(const QStringList& fields)
 {
-    QString text;
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            text += u',';
-        appendField(text, fields[i]);
-    }
-    return text + QLatin1String("\r\n");
+    std::vector<QByteArray> bytes;
+    for (const QString& field : fields)
+        bytes.push_back(field.toUtf8());
+    const std::vector<QByteArrayView> views(bytes.begin(), bytes.end());
+    QByteArray text;
+    appendRow(text, nullptr, views.data(), views.data() + views.size());
+    return QString::fromUtf8(text);
 }
 
-void CsvWriter::write(QByteArray& out, const ExportedRecord& r, const QString& photoFile)
+void CsvWriter::write(QByteArray& out, const ExportedBytes& r, QByteArrayView photoFile)
 {
-    m_row.clear();
-    m_row += QString::number(r.serialNumber);
-    for (const QString* field : {&r.salutation, &r.name, &r.address, &r.city, &r.district, &r.state, &r.pin, &r.std,
-             &r.phone, &r.mobile, &r.category, &r.subCategory, &r.email, &r.webSite}) {
-        m_row += u',';
-        appendField(m_row, *field);
-    }
-    if (m_photoColumn) {
-        m_row += u',';
-        appendField(m_row, photoFile);
-    }
-    endRow(out);
+    char serial[24];
+    const QByteArrayView number(serial, std::to_chars(serial, serial + sizeof serial, r.serialNumber).ptr - serial);
+    std::array<QByteArrayView, ExportedBytes::FieldCount + 1> fields;
+    std::copy(r.fields.begin(), r.fields.end(), fields.begin());
+    fields.back() = photoFile;
+    appendRow(out, &number, fields.data(), fields.data() + r.fields.size() + (m_photoColumn ? 1 : 0));
 }
 
-void CsvWriter::endRow(QByteArray& out)
+void CsvWriter::write(QByteArray& out, const ExportedRecord& record, const QString& photoFile)
 {
-    m_row += QLatin1String("\r\n");
-    out += m_row.toUtf8();
+    write(out, ExportedBytes::of(record), photoFile.toUtf8());
 }
 
 } // namespace exchange

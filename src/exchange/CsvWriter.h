@@ -3,6 +3,7 @@
 #include "exchange/ExportFields.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
 
 namespace exchange {
@@ -17,17 +18,15 @@ public:
     explicit CsvWriter(bool photoColumn);
     // The byte order mark, when asked for, and the header row.
     QByteArray headerRow(bool byteOrderMark);
-    // Appends the record's row to out; photoFile goes into the Photo column, when there is one.
+    // Appends the record's row to out; photoFile (UTF-8) goes into the Photo column, when there is one.
+    void write(QByteArray& out, const ExportedBytes& record, QByteArrayView photoFile = {});
     void write(QByteArray& out, const ExportedRecord& record, const QString& photoFile = {});
 
     // Any row of fields, quoted by the same rules, with its line end.
     static QString row(const QStringList& fields);
 
 private:
-    void endRow(QByteArray& out);
-
     bool m_photoColumn;
-    QString m_row;
 };
 
 } // namespace exchange

@@ -10,9 +10,11 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -107,27 +109,32 @@ namespace {
 // The part of the work that one thread does on its share of a chunk: the records' texts made
 // ready and written as bytes. Each has its own rules and writer, whose caches are its own.
 struct Worker {
+    Worker(const ExportFields& rules, bool photos)
+        : fields(rules)
+        , cardPhotos(photos)
+    {
+    }
+
     ExportFields fields;
     std::optional<CsvWriter> csv;
     std::optional<VCardWriter> cards;
     bool cardPhotos = false;
     QByteArray bytes;
     std::vector<ConversionProblem> problems;
+    ExportedBytes exported;
 
     void run(const SelectionReader& reader, const StoredChunk& chunk, std::size_t from, std::size_t to,
-        const std::vector<QString>& photoNames)
+        const std::vector<QByteArray>& photoNames)
     {
-        bytes.clear();
+        bytes.resize(0);
         problems.clear();
         for (std::size_t i = from; i < to; ++i) {
             const StoredChunk::Record& stored = chunk.records[i];
-            const ExportedRecord exported = fields.convert(reader.decoded(chunk, stored), problems);
-            if (csv) {
-                csv->write(bytes, exported, photoNames.empty() ? QString() : photoNames[i]);
-            } else {
-                const QByteArrayView photo = cardPhotos ? chunk.view(stored.photo) : QByteArrayView();
-                cards->write(bytes, exported, QByteArray::fromRawData(photo.data(), photo.size()));
-            }
+            fields.convert(reader, chunk, stored, exported, problems);
+            if (csv)
+                csv->write(bytes, exported, photoNames.empty() ? QByteArrayView() : QByteArrayView(photoNames[i]));
+            else
+                cards->write(bytes, exported, cardPhotos ? chunk.view(stored.photo) : QByteArrayView());
         }
     }
 };
@@ -202,11 +209,12 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// The threads that share a chunk: converting Kruti Dev text costs more than reading and writing
-// the record, and each record's conversion is its own.
+// The threads that share a chunk: converting Kruti Dev text costs more than reading the record,
+// and each record's conversion is its own. One core of those the process may use is left to the
+// thread that reads: more threads than cores only take turns with it.
 unsigned workerCount()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+    return unsigned(std::clamp(QThread::idealThreadCount() - 1, 1, 8));
 }
 
 } // namespace
@@ -223,9 +231,10 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
     const bool csv = options.format == ExportFormat::Csv;
     const bool cardPhotos = !csv && options.cardPhotos;
 
-    std::vector<Worker> workers;
+    // A deque: a worker, its hash among them, is made in place and never moved.
+    std::deque<Worker> workers;
     for (unsigned i = 0; i < workerCount(); ++i) {
-        Worker& worker = workers.emplace_back(Worker{fields, {}, {}, cardPhotos, {}, {}});
+        Worker& worker = workers.emplace_back(fields, cardPhotos);
         if (csv)
             worker.csv.emplace(photoFiles.has_value());
         else
@@ -242,7 +251,7 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
     // While the workers make one chunk ready, this thread reads the next.
     StoredChunk chunk;
     StoredChunk upcoming;
-    std::vector<QString> photoNames;
+    std::vector<QByteArray> photoNames;
     const bool readPhotos = photoFiles || cardPhotos;
     std::size_t share = 0;
     Crew crew(workers.size(), [&](std::size_t w) {
@@ -255,14 +264,14 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
             summary.cancelled = true;
             return summary;
         }
-        photoNames.assign(photoFiles ? chunk.records.size() : 0, QString());
+        photoNames.assign(photoFiles ? chunk.records.size() : 0, QByteArray());
         for (std::size_t i = 0; i < chunk.records.size(); ++i) {
             const StoredChunk::Record& record = chunk.records[i];
             if (!readPhotos || record.photo.size == 0)
                 continue;
             if (photoFiles) {
                 const QByteArrayView photo = chunk.view(record.photo);
-                photoNames[i] = photoFiles->write(record.serialNumber, QByteArray(photo.data(), photo.size()));
+                photoNames[i] = photoFiles->write(record.serialNumber, QByteArray(photo.data(), photo.size())).toUtf8();
             }
             ++summary.photos;
         }

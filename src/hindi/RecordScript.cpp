@@ -4,6 +4,7 @@
 #include "hindi/Devanagari.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace hindi {
@@ -20,12 +21,28 @@ bool isCapital(QChar c)
     return c >= u'A' && c <= u'Z';
 }
 
-// Whether c is one of the ASCII characters of set: a table, since every character of every
-// record's words is asked about.
-bool isOneOf(QChar c, std::string_view set)
+// A set of ASCII characters as a table, since every character of every record's words is asked
+// about.
+class CharSet {
+public:
+    constexpr explicit CharSet(std::string_view set)
+    {
+        for (const char c : set)
+            m_has[std::size_t(uchar(c))] = true;
+    }
+    constexpr bool has(char16_t c) const { return c < 0x80 && m_has[c]; }
+
+private:
+    std::array<bool, 128> m_has{};
+};
+
+bool isOneOf(QChar c, const CharSet& set)
 {
-    return c.unicode() < 0x80 && set.find(char(c.unicode())) != std::string_view::npos;
+    return set.has(c.unicode());
 }
+
+constexpr CharSet NoAaAfter("cnrlsk");
+constexpr CharSet NoUAfter("uab");
 
 bool isLatinVowel(QChar c)
 {
@@ -53,19 +70,23 @@ bool isConsonantLetter(QChar c)
 
 // Codes that Kruti Dev text types for letters and signs, and Latin spelling has no use for next to
 // a letter.
+constexpr CharSet KrutiSymbols(";[]{}~`\"\\|^*=<>+");
+
 bool isKrutiSymbol(QChar c)
 {
-    return isOneOf(c, ";[]{}~`\"\\|^*=<>+");
+    return isOneOf(c, KrutiSymbols);
 }
 
 // The half forms that the aa stem k completes: 'k is श, /k is ध, .k is ण.
 bool isHalfBeforeStem(QChar c)
 {
-    return isOneOf(c, "'\"/.?[{");
+    static constexpr CharSet HalfForms("'\"/.?[{");
+    return isOneOf(c, HalfForms);
 }
 
-// How strongly one word reads as Kruti Dev text (above 0) or as Latin (below 0).
-int wordScore(QStringView word)
+// How strongly one word reads as Kruti Dev text (above 0) or as Latin (below 0); syllables(word)
+// tells whether it converts without a problem.
+template <typename Syllables> int wordScore(QStringView word, Syllables syllables)
 {
     int letters = 0;
     int capitals = 0;
@@ -92,12 +113,12 @@ int wordScore(QStringView word)
             score += 3;
         else if (isCapital(c) && isSmall(before))
             score += 2; // a half form inside a word, as in mRrj
-        else if (c == u'k' && (isCapital(before) || (isConsonantLetter(before) && !isOneOf(before, "cnrlsk"))))
+        else if (c == u'k' && (isCapital(before) || (isConsonantLetter(before) && !isOneOf(before, NoAaAfter))))
             score += 2; // the aa sign after a letter: jk, dk, xk, Hk
         else if ((c == u'v' || c == u'f') && isConsonantLetter(after)
             && !(c == u'f' && (after == u'l' || after == u'r')))
             score += 2; // अ before the aa sign (vk), the short i before its letter (fn)
-        else if (c == u'q' && isSmall(after) && !isOneOf(after, "uab"))
+        else if (c == u'q' && isSmall(after) && !isOneOf(after, NoUAfter))
             score += 1; // the u sign, as in dqekj; Latin has Iqbal and Qazi
     }
     if (letters < 2)
@@ -108,22 +129,22 @@ int wordScore(QStringView word)
         score += 2;
     if (vowels == 0)
         score += 1;
-    // Latin spelling seldom reads as whole Kruti Dev syllables.
-    if (!toUnicode(word).problems.isEmpty())
+    // Latin spelling seldom reads as whole Kruti Dev syllables; a score of 3 stays Kruti Dev anyway.
+    if (score < 3 && !syllables(word))
         score -= 2;
     return score;
 }
 
 // Each word of the text, between spaces and line feeds, counted; without splitting into lists,
 // since every text of every record is read so.
-void vote(QStringView text, ScriptVotes& votes)
+template <typename Syllables> void vote(QStringView text, ScriptVotes& votes, Syllables syllables)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i < text.size() && text[i] != u' ' && text[i] != u'\n')
             continue;
         if (i > start) {
-            const int score = wordScore(text.sliced(start, i - start).trimmed());
+            const int score = wordScore(text.sliced(start, i - start).trimmed(), syllables);
             votes.kruti += score > 0;
             votes.latin += score < 0;
         }
@@ -131,10 +152,16 @@ void vote(QStringView text, ScriptVotes& votes)
     }
 }
 
-ScriptVotes votesOf(const QString& text)
+bool convertsWhole(QStringView word)
+{
+    return toUnicode(word).problems.isEmpty();
+}
+
+template <typename Syllables = bool (*)(QStringView)>
+ScriptVotes votesOf(const QString& text, Syllables syllables = convertsWhole)
 {
     ScriptVotes votes;
-    vote(text, votes);
+    vote(text, votes, syllables);
     return votes;
 }
 
@@ -171,18 +198,44 @@ Script RecordScripts::of(const RecordTexts& record)
 {
     // Bounded: a directory of a million different cities does not keep them all.
     constexpr std::size_t Most = 20000;
-    return scriptOf(record, [this](const QString& text, bool repeats) {
+    // The words of names and addresses repeat where the texts do not.
+    auto syllables = [this](QStringView word) {
+        if (const auto found = m_syllables.constFind(QString::fromRawData(word.data(), word.size()));
+            found != m_syllables.cend())
+            return *found;
+        if (std::size_t(m_syllables.size()) >= Most)
+            m_syllables.clear();
+        return *m_syllables.emplace(word.toString(), convertsWhole(word));
+    };
+    return scriptOf(record, [&](const QString& text, bool repeats) {
         if (!repeats)
-            return votesOf(text);
+            return votesOf(text, syllables);
         if (const auto found = m_votes.constFind(text); found != m_votes.cend())
             return *found;
         if (std::size_t(m_votes.size()) >= Most)
             m_votes.clear();
-        return *m_votes.emplace(text, votesOf(text));
+        return *m_votes.emplace(text, votesOf(text, syllables));
     });
 }
 
 } // namespace hindi
+
+bool hindi::votesLatinOnly(QByteArrayView utf8)
+{
+    // Below 0x80, with no small letter and none of isKrutiSymbol's characters, a word scores 0: it
+    // votes Latin (its letters are all capitals) or not at all.
+    static constexpr auto Safe = [] {
+        std::array<bool, 128> safe{};
+        for (char16_t c = 0; c < 128; ++c)
+            safe[c] = !(c >= 'a' && c <= 'z') && !KrutiSymbols.has(c);
+        return safe;
+    }();
+    for (const char c : utf8) {
+        if (uchar(c) >= 0x80 || !Safe[uchar(c)])
+            return false;
+    }
+    return true;
+}
 
 bool hindi::hasDevanagari(const QString& text)
 {

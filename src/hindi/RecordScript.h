@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
@@ -31,14 +32,21 @@ struct ScriptVotes {
 };
 
 // recordScript for record after record: the votes of the places and salutations, which repeat,
-// are kept (up to a bound). Not shared between threads.
+// and which words convert in full are kept (up to a bound). Not shared between threads.
 class RecordScripts {
 public:
     Script of(const RecordTexts& record);
 
 private:
     QHash<QString, ScriptVotes> m_votes;
+    // Whether each word converts without a problem.
+    QHash<QString, bool> m_syllables;
 };
+
+// Whether every word of the UTF-8 text votes Latin or not at all, for certain and at once: ASCII
+// with no small letter and none of the symbols Kruti Dev text types. A record whose six texts are
+// all such is Latin.
+bool votesLatinOnly(QByteArrayView utf8);
 
 // Whether the text holds a Unicode Devanagari character.
 bool hasDevanagari(const QString& text);
