@@ -22,7 +22,9 @@ BackupFile::BackupFile()
     : Command(QStringLiteral("backup"), QStringLiteral("Writes a checked copy of the directory file"),
         QStringLiteral("[--overwrite] FILE"), {Overwrite},
         QStringLiteral("The copy is made through SQLite's online backup, also while a window is saving, then\n"
-                       "checked (integrity_check, its tables, its version) before it takes the name FILE.\n\n"
+                       "checked (integrity_check, its tables, its version) before it takes the name FILE.\n"
+                       "A directory on a server is written as a directory file of the same tables, checked the same "
+                       "way.\n\n"
                        "Example: kalvora backup /media/usb/kalvora-2026-12-22.db"))
 {
 }
@@ -32,7 +34,7 @@ int BackupFile::execute(const QCommandLineParser& parser, Streams& streams) cons
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1)
         return fail(streams, QStringLiteral("name the backup file: kalvora backup FILE"));
-    const QString source = DatabaseLocation::databasePath();
+    const QString source = DatabaseLocation::database();
     if (QFileInfo(files.first()).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
         return fail(streams, QStringLiteral("the backup cannot take the place of the directory file itself"));
     if (QFileInfo::exists(files.first()) && !parser.isSet(Overwrite))
@@ -51,7 +53,10 @@ RestoreFile::RestoreFile()
         QStringLiteral("[--check] FILE"), {CheckOnly},
         QStringLiteral("The backup is checked first: a damaged file or one that is no Kalvora directory is refused\n"
                        "and nothing changes. The current file is kept as Kalvora.db.before-restore-<date-time>.\n"
-                       "Refused while a Kalvora window has the directory open.\n\n"
+                       "Refused while a Kalvora window has the directory open.\n"
+                       "On a server, the contents are replaced in one transaction that keeps the other desks from\n"
+                       "saving meanwhile, after a backup of them is written beside the directory file as\n"
+                       "<database>.before-restore-<date-time>.db.\n\n"
                        "Example: kalvora restore /media/usb/kalvora-2026-12-22.db"))
 {
 }
@@ -70,7 +75,7 @@ int RestoreFile::execute(const QCommandLineParser& parser, Streams& streams) con
     }
     try {
         DatabaseLocation::ensureFolder();
-        const QString kept = Backup::restore(files.first(), DatabaseLocation::databasePath());
+        const QString kept = Backup::restore(files.first(), DatabaseLocation::database());
         print(streams.out, QStringLiteral("%1 was restored.\n").arg(files.first()));
         if (!kept.isEmpty())
             print(streams.out, QStringLiteral("The file it replaced was kept as %1\n").arg(kept));

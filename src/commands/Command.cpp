@@ -6,7 +6,6 @@
 #include "data/RecordError.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <cstdlib>
@@ -14,7 +13,7 @@
 bool Command::onDirectory(Streams& streams, const std::function<void(Connection&)>& job) const
 {
     const QString path = DatabaseLocation::database();
-    if (!DatabaseLocation::isServerAddress(path) && !QFileInfo(path).isFile()) {
+    if (!DatabaseLocation::exists(path)) {
         print(streams.err, QStringLiteral("kalvora %1: there is no directory file at %2\n").arg(m_name, path));
         return false;
     }

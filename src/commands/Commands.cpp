@@ -8,6 +8,7 @@
 #include "commands/ImportCsv.h"
 #include "commands/ImportMdb.h"
 #include "commands/ListsCommand.h"
+#include "commands/MigrateCommand.h"
 #include "commands/PrintLabels.h"
 
 #include <cstdlib>
@@ -29,6 +30,7 @@ std::vector<std::unique_ptr<Command>> makeTable()
     commands.push_back(std::make_unique<ImportMdb>());
     commands.push_back(std::make_unique<BackupFile>());
     commands.push_back(std::make_unique<RestoreFile>());
+    commands.push_back(std::make_unique<MigrateCommand>());
     commands.push_back(std::make_unique<PrintLabels>());
     return commands;
 }

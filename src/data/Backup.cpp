@@ -1,14 +1,19 @@
 #include "data/Backup.h"
 
+#include "data/Connection.h"
+#include "data/DatabaseLocation.h"
 #include "data/Migrations.h"
 #include "data/RecordError.h"
 #include "data/SqlError.h"
+#include "data/Transfer.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -123,6 +128,16 @@ QString problemWith(const QString& path)
 
 void copy(const QString& source, const QString& destination, const Progress& progress)
 {
+    if (DatabaseLocation::isServerAddress(source)) {
+        Connection from;
+        try {
+            from.open(source);
+        } catch (const RecordError& error) {
+            throw error.during(RecordError::Action::Open);
+        }
+        Transfer::writeFile(from, destination, progress);
+        return;
+    }
     if (!QFileInfo(source).isFile())
         throw RecordError(SqlError::CantOpen, QStringLiteral("there is no directory file at %1").arg(source));
     const QString partial = destination + QStringLiteral(".partial");
@@ -171,20 +186,84 @@ void copy(const QString& source, const QString& destination, const Progress& pro
                 .during(RecordError::Action::Write);
         }
     }
+    checkAndRename(partial, destination);
+}
+
+void removeFile(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+void checkAndRename(const QString& partial, const QString& destination)
+{
     sync(partial);
     if (const QString problem = problemWith(partial); !problem.isEmpty()) {
-        QFile::remove(partial);
+        removeFile(partial);
         throw RecordError(SqlError::Corrupt, QStringLiteral("the copy did not pass its check: %1").arg(problem),
             RecordError::Action::Write);
     }
     renameOver(partial, destination);
 }
 
+namespace {
+
+QString keptName(const QString& base, const QString& suffix)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+    QString kept = base + QStringLiteral(".before-restore-") + stamp + suffix;
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = base + QStringLiteral(".before-restore-%1-%2").arg(stamp).arg(n) + suffix;
+    return kept;
+}
+
+// A server's contents are replaced in one transaction that holds the writers' lock throughout:
+// no desk saves between the copy kept of them and their replacement, and every desk reads either
+// the old contents or the new ones.
+QString restoreOnServer(const QString& backup, const QString& address)
+{
+    // Opening an older backup upgrades the file opened: a copy of it, never the backup itself.
+    const QTemporaryDir scratch;
+    const QString readable = scratch.path() + QStringLiteral("/backup.db");
+    if (!scratch.isValid() || !QFile::copy(backup, readable))
+        throw RecordError(SqlError::CantOpen, QStringLiteral("cannot read %1").arg(backup));
+    Connection from;
+    from.open(readable);
+    Connection to;
+    try {
+        to.open(address);
+    } catch (const RecordError& error) {
+        throw error.during(RecordError::Action::Open);
+    }
+    DatabaseLocation::ensureFolder();
+    const QString kept
+        = keptName(QFileInfo(DatabaseLocation::databasePath()).absolutePath() + u'/' + QUrl(address).path().mid(1),
+            QStringLiteral(".db"));
+    Connection::Transaction transaction(to);
+    Transfer::writeFile(to, kept);
+    Transfer::replace(from, to);
+    transaction.commit();
+    return kept;
+}
+
+} // namespace
+
+QString restoreRefusal(const QString& backup, const QString& current)
+{
+    const QString problem = problemWith(backup);
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("%1 cannot be restored: %2. The directory %3 was left as it was.")
+        .arg(backup, problem,
+            DatabaseLocation::isServerAddress(current) ? QStringLiteral("on the server") : QStringLiteral("file"));
+}
+
 QString restore(const QString& backup, const QString& current, bool holdsOwnWindows)
 {
-    if (const QString problem = problemWith(backup); !problem.isEmpty())
-        throw RecordError(SqlError::Corrupt,
-            QStringLiteral("%1 cannot be restored: %2. The directory file was left as it was.").arg(backup, problem));
+    if (const QString refusal = restoreRefusal(backup, current); !refusal.isEmpty())
+        throw RecordError(SqlError::Corrupt, refusal);
+    if (DatabaseLocation::isServerAddress(current))
+        return restoreOnServer(backup, current);
 
     // While this holds the file alone, no window opens it.
     const int fd = openForHold(current);
@@ -210,10 +289,7 @@ QString restore(const QString& backup, const QString& current, bool holdsOwnWind
         if (QFileInfo::exists(current + QStringLiteral("-journal")))
             throw RecordError(SqlError::Busy,
                 QStringLiteral("another program is writing to the directory file; try again when it is done"));
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-        kept = current + QStringLiteral(".before-restore-") + stamp;
-        for (int n = 2; QFileInfo::exists(kept); ++n)
-            kept = current + QStringLiteral(".before-restore-%1-%2").arg(stamp).arg(n);
+        kept = keptName(current, {});
     }
     const QString partial = current + QStringLiteral(".restoring");
     QFile::remove(partial);
@@ -249,7 +325,8 @@ WindowsHold::~WindowsHold()
 
 void WindowsHold::take()
 {
-    if (m_fd >= 0)
+    // A server's contents are replaced in a transaction: nothing of a desk's to hold.
+    if (m_fd >= 0 || DatabaseLocation::isServerAddress(m_path))
         return;
     m_fd = openForHold(m_path);
     if (m_fd >= 0)

@@ -21,12 +21,28 @@ QString problemWith(const QString& path);
 // backup, also while another program writes to it, then checks the copy. The copy is made beside
 // destination and takes its name only once checked. Throws RecordError (Interrupt when
 // cancelled); then destination is as it was.
+// A server's directory (a postgresql:// source) is written as a directory file of the same
+// tables, checked the same way.
 void copy(const QString& source, const QString& destination, const Progress& progress = {});
+
+// Removes a file and the journal SQLite may have left beside it.
+void removeFile(const QString& path);
+
+// Checks the directory file written at partial (problemWith) and gives it the name destination,
+// synced on the disk; a copy that fails the check is removed. Throws RecordError.
+void checkAndRename(const QString& partial, const QString& destination);
+
+// Why backup may not be restored in place of the directory at current, in a sentence that says
+// the directory was left as it was; empty when it may.
+QString restoreRefusal(const QString& backup, const QString& current);
 
 // Puts the backup in place of the directory file at current, after checking it, keeping the
 // current file as <current>.before-restore-<date-time>; gives that name (empty when there was no
 // current file). Refused (RecordError) while a window has the file open: holdsOwnWindows says
 // that the caller's own windows hold it and have closed their connection.
+// On a server (current is a postgresql:// address) the contents are replaced in one transaction
+// that holds the writers' lock throughout, after a backup of them is written beside the default
+// directory file as <database>.before-restore-<date-time>.db, whose name it gives.
 QString restore(const QString& backup, const QString& current, bool holdsOwnWindows = false);
 
 // While it lives, the windows of this program have the directory file open: restore refuses to

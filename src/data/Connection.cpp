@@ -119,6 +119,8 @@ void Connection::close()
     m_kept.clear();
     m_serverKept.clear();
     m_server = false;
+    m_lost = false;
+    m_transactions = 0;
     m_readOnly = false;
     if (!m_db.isValid())
         return;
@@ -442,6 +444,32 @@ void Connection::createFile(const QString& path)
             QStringLiteral("unable to create database file %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
 }
 
+RecordError Connection::serverFailure(const QSqlError& error)
+{
+    RecordError failure = SqlError::fromServer(error);
+    // libpq gives every failure the server reports an SQLSTATE; one without may be the driver's
+    // own, or a connection that is gone, which a second statement tells apart.
+    if (failure.number() == SqlError::ServerFailure && error.nativeErrorCode().isEmpty()) {
+        QSqlQuery probe(m_db);
+        if (!m_db.isOpen()
+            || (!probe.exec(QStringLiteral("SELECT 1")) && probe.lastError().nativeErrorCode().isEmpty()))
+            failure = RecordError(SqlError::ServerUnreachable, failure.description());
+    }
+    if (failure.number() == SqlError::ServerUnreachable)
+        m_lost = true;
+    return failure;
+}
+
+void Connection::reconnect()
+{
+    // The kept statements were prepared on the connection that is gone.
+    m_serverKept.clear();
+    m_db.close();
+    if (!m_db.open())
+        throw SqlError::fromServer(m_db.lastError());
+    m_lost = false;
+}
+
 QSqlQuery Connection::run(const QString& text, const QVariantList& binds)
 {
     // SQLite's progress handler asks on its own, also inside a statement.
@@ -463,6 +491,15 @@ void Connection::rollBack()
 
 QSqlQuery Connection::runStatement(const QString& text, const QVariantList& binds)
 {
+    // Qt's driver closes a server's connection that it finds gone.
+    if (m_server && !m_db.isOpen())
+        m_lost = true;
+    if (m_lost) {
+        if (m_transactions > 0)
+            throw RecordError(SqlError::ServerUnreachable,
+                QStringLiteral("the connection to the database server was lost during this change"));
+        reconnect();
+    }
     if (!m_db.isOpen())
         throw RecordError(SqlError::Misuse, QStringLiteral("the database is not open"));
     if (m_server) {
@@ -471,14 +508,14 @@ QSqlQuery Connection::runStatement(const QString& text, const QVariantList& bind
         if (ServerStatements::keepable(text, binds)) {
             QSqlQuery kept = ServerStatements::run(serverHandleOf(m_db), m_db.driver(), m_serverKept, text, binds);
             if (!kept.isActive())
-                throw SqlError::fromServer(kept.lastError());
+                throw serverFailure(kept.lastError());
             return kept;
         }
         ServerStatements::logUnkept(text);
         QSqlQuery query(m_db);
         query.setForwardOnly(true);
         if (!query.exec(text))
-            throw SqlError::fromServer(query.lastError());
+            throw serverFailure(query.lastError());
         return query;
     }
     QSqlQuery query(m_db);
@@ -633,9 +670,11 @@ Connection::Transaction::Transaction(Connection& connection)
 {
     if (!m_connection.onServer()) {
         m_connection.write(QStringLiteral("BEGIN IMMEDIATE"));
+        ++m_connection.m_transactions;
         return;
     }
     m_connection.write(QStringLiteral("BEGIN"));
+    ++m_connection.m_transactions;
     try {
         m_connection.write(QStringLiteral("SET LOCAL lock_timeout = '10s'"));
         // EXCLUSIVE lets readers on and keeps every other writer of the records out, also one
@@ -643,14 +682,37 @@ Connection::Transaction::Transaction(Connection& connection)
         m_connection.write(QStringLiteral("LOCK TABLE MstReco IN EXCLUSIVE MODE"));
     } catch (const RecordError&) {
         m_connection.rollBack();
+        --m_connection.m_transactions;
         throw;
     }
 }
 
 Connection::Transaction::~Transaction()
 {
-    if (m_open)
-        m_connection.rollBack();
+    if (!m_open)
+        return;
+    m_connection.rollBack();
+    --m_connection.m_transactions;
+}
+
+Connection::Snapshot::Snapshot(Connection& connection)
+    : m_connection(connection)
+    , m_own(!connection.inTransaction())
+{
+    if (!m_own)
+        return;
+    // SQLite's reader holds the file's shared lock from its first read to the end.
+    m_connection.run(m_connection.onServer() ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                             : QStringLiteral("BEGIN"));
+    ++m_connection.m_transactions;
+}
+
+Connection::Snapshot::~Snapshot()
+{
+    if (!m_own)
+        return;
+    m_connection.rollBack();
+    --m_connection.m_transactions;
 }
 
 void Connection::Transaction::commit()
@@ -661,4 +723,5 @@ void Connection::Transaction::commit()
         m_connection.write(QStringLiteral("SELECT 1"));
     m_connection.write(QStringLiteral("COMMIT"));
     m_open = false;
+    --m_connection.m_transactions;
 }

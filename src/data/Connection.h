@@ -52,10 +52,16 @@ public:
     // On a PostgreSQL server rather than a file: for the record layer's own paths alone.
     bool onServer() const { return m_server; }
 
+    // Whether a Transaction or a Snapshot of this connection is open.
+    bool inTransaction() const { return m_transactions > 0; }
+
     // Runs a query and returns the snapshot of its rows. Throws RecordError.
     Recordset execute(const Query& query);
 
     // Prepares, binds and runs one statement. Throws RecordError.
+    // On a server whose connection was lost (SqlError::ServerUnreachable), the next statement
+    // outside a transaction connects again; inside the transaction that lost it, every statement
+    // fails, so that no change is ever finished on a new connection half made on the old one.
     QSqlQuery run(const QString& text, const QVariantList& binds = {});
     // The same for a statement that changes the file: its failure is a failure to write.
     QSqlQuery write(const QString& text, const QVariantList& binds = {});
@@ -137,9 +143,25 @@ public:
         bool m_open = true;
     };
 
+    // A read transaction, unless the connection is in a transaction already: every query while it
+    // lives sees the directory as it was at the first, whatever other programs write meanwhile.
+    class Snapshot {
+    public:
+        explicit Snapshot(Connection& connection);
+        ~Snapshot();
+        Snapshot(const Snapshot&) = delete;
+        Snapshot& operator=(const Snapshot&) = delete;
+
+    private:
+        Connection& m_connection;
+        bool m_own = false;
+    };
+
 private:
     QSqlQuery runStatement(const QString& text, const QVariantList& binds);
     void rollBack();
+    void reconnect();
+    RecordError serverFailure(const QSqlError& error);
     void openServer(const QString& address);
     void prepareServer();
     int serverVersion();
@@ -162,6 +184,9 @@ private:
     bool m_server = false;
     // On a server, the cancel asked before each statement (Cancellable).
     const std::function<bool()>* m_cancelled = nullptr;
+    // The server's connection failed: the next statement outside a transaction opens it anew.
+    bool m_lost = false;
+    int m_transactions = 0;
     std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalize>> m_kept;
     // The statements kept prepared on a server, by text.
     ServerStatements::Kept m_serverKept;

@@ -62,6 +62,11 @@ bool DatabaseLocation::isServerAddress(const QString& database)
     return database.startsWith(QLatin1String("postgresql://")) || database.startsWith(QLatin1String("postgres://"));
 }
 
+bool DatabaseLocation::exists(const QString& database)
+{
+    return isServerAddress(database) || QFileInfo(database).isFile();
+}
+
 void DatabaseLocation::ensureFolder()
 {
     const QString path = folder();

@@ -19,6 +19,10 @@ void chooseDatabase(const QString& database);
 // Whether database names a database on a server rather than a file.
 bool isServerAddress(const QString& database);
 
+// Whether there is a directory to open at database, without making one: a file that is there, or
+// a server's database (whose server says at opening whether it can be reached).
+bool exists(const QString& database);
+
 // Creates the folder of the database file when it is missing (readable by its owner only).
 void ensureFolder();
 

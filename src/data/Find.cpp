@@ -6,9 +6,14 @@
 #include "data/Queries.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
+#include "data/SqlError.h"
 #include "data/WordIndex.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -45,27 +50,86 @@ QString successor(const QString& prefix)
     return {};
 }
 
-// A kept statement run again and again with new values: bound straight on SQLite, the texts
-// from UTF-8 made once, since a search runs it for every bucket and word.
+// A typed text bound again and again: as UTF-8 made once for SQLite, as it is for a server.
+struct Bound {
+    QString text;
+    QByteArray utf8;
+};
+
+// One row of a search's statement on either engine.
+class Row {
+public:
+    explicit Row(sqlite3_stmt* statement)
+        : m_statement(statement)
+    {
+    }
+    explicit Row(const QSqlQuery& query)
+        : m_query(&query)
+    {
+    }
+
+    std::optional<qint64> number(int column) const
+    {
+        if (m_statement) {
+            if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
+                return std::nullopt;
+            return sqlite3_column_int64(m_statement, column);
+        }
+        const QVariant value = m_query->value(column);
+        return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
+    }
+
+    // The serial numbers of the postings (WordIndex.h) in a column of bucket's words.
+    void appendPostings(int column, qint64 bucket, std::vector<qint64>& ids) const;
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    const QSqlQuery* m_query = nullptr;
+};
+
+// Runs a query to its end, handing each row to take.
+template <typename Take> void eachRow(Connection& connection, const Query& query, Take take)
+{
+    if (!connection.onServer()) {
+        eachKeptRow(connection, query, [&](sqlite3_stmt* statement) { take(Row(statement)); });
+        return;
+    }
+    QSqlQuery rows = connection.run(query.textOn(true), query.binds);
+    while (rows.next())
+        take(Row(rows));
+}
+
+// A statement run again and again with new values: on SQLite a kept statement bound straight; on
+// a server prepared once for the search.
 class Rerun {
 public:
     Rerun(Connection& connection, const Query& query)
         : m_connection(connection)
-        , m_statement(connection.runKept(query.text, query.binds))
+        , m_query(query)
+        , m_statement(connection.onServer() ? nullptr : connection.runKept(query.text, query.binds))
     {
-        sqlite3_reset(m_statement);
+        if (m_statement)
+            sqlite3_reset(m_statement);
     }
-    ~Rerun() { sqlite3_reset(m_statement); }
+    ~Rerun()
+    {
+        if (m_statement)
+            sqlite3_reset(m_statement);
+    }
     Rerun(const Rerun&) = delete;
     Rerun& operator=(const Rerun&) = delete;
 
-    // Binds the number and the texts in order and hands each row's statement to take.
-    template <typename Take> void run(qint64 number, const std::vector<const QByteArray*>& texts, Take take)
+    // Binds the number and the texts in order and hands each row to take.
+    template <typename Take> void run(qint64 number, const std::vector<const Bound*>& texts, Take take)
     {
+        if (!m_statement) {
+            runOnServer(number, texts, take);
+            return;
+        }
         sqlite3_reset(m_statement);
         sqlite3_bind_int64(m_statement, 1, number);
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            const QByteArray& text = *texts[i];
+            const QByteArray& text = texts[i]->utf8;
             const int position = int(i) + 2;
             if (text.isNull())
                 sqlite3_bind_null(m_statement, position);
@@ -74,14 +138,27 @@ public:
         }
         int step = sqlite3_step(m_statement);
         for (; step == SQLITE_ROW; step = sqlite3_step(m_statement))
-            take(m_statement);
+            take(Row(m_statement));
         if (step != SQLITE_DONE)
             throw m_connection.sqliteError(step);
     }
 
 private:
+    template <typename Take> void runOnServer(qint64 number, const std::vector<const Bound*>& texts, Take take)
+    {
+        QVariantList binds = {number};
+        for (const Bound* text : texts)
+            binds.append(text->text.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text->text));
+        // The connection keeps the statement prepared on the server.
+        m_server = m_connection.run(m_query.textOn(true), binds);
+        while (m_server->next())
+            take(Row(*m_server));
+    }
+
     Connection& m_connection;
+    Query m_query;
     sqlite3_stmt* m_statement;
+    std::optional<QSqlQuery> m_server;
 };
 
 // What one typed word matches: the index's words from first up to last, the records of the tail
@@ -116,14 +193,28 @@ void appendPostings(qint64 bucket, const unsigned char* text, int bytes, std::ve
     }
 }
 
+void Row::appendPostings(int column, qint64 bucket, std::vector<qint64>& ids) const
+{
+    if (m_statement) {
+        ::appendPostings(
+            bucket, sqlite3_column_text(m_statement, column), sqlite3_column_bytes(m_statement, column), ids);
+        return;
+    }
+    // The driver gives the text as UTF-16, in which every posting is one unit.
+    constexpr qint64 size = qint64(1) << WordIndex::BucketBits;
+    const QString text = m_query->value(column).toString();
+    for (QChar c : text) {
+        const char32_t point = c.unicode();
+        if (point >= WordIndex::PostingBase && point - WordIndex::PostingBase < char32_t(size))
+            ids.push_back(bucket * size + qint64(point - WordIndex::PostingBase));
+    }
+}
+
 // The first serial number of the tail; all of them when the file names no tail.
 qint64 tailStart(Connection& connection)
 {
     std::optional<qint64> chunk;
-    eachKeptRow(connection, Queries::findTail(), [&](sqlite3_stmt* statement) {
-        if (sqlite3_column_type(statement, 0) != SQLITE_NULL)
-            chunk = sqlite3_column_int64(statement, 0);
-    });
+    eachRow(connection, Queries::findTail(), [&](const Row& row) { chunk = row.number(0); });
     constexpr qint64 lowest = std::numeric_limits<qint64>::min();
     constexpr qint64 highest = std::numeric_limits<qint64>::max();
     if (!chunk || *chunk < (lowest >> WordIndex::ChunkBits))
@@ -142,7 +233,7 @@ Term termOf(Connection& connection, const QString& word)
     bool ok = false;
     const qint64 number = word.toLongLong(&ok);
     if (ok) {
-        eachKeptRow(connection, Queries::findSerialNumber(number), [&](sqlite3_stmt*) { term.serialNumber = number; });
+        eachRow(connection, Queries::findSerialNumber(number), [&](const Row&) { term.serialNumber = number; });
     }
     return term;
 }
@@ -156,6 +247,15 @@ QString serialNumbersJson(const std::vector<qint64>& found, std::size_t count)
         json += QString::number(found[i]);
     }
     return json + u']';
+}
+
+// The terms' ranges as the server's queries take them: [first, last] each, last null when none.
+QString rangesJson(const std::vector<Term>& terms)
+{
+    QJsonArray ranges;
+    for (const Term& term : terms)
+        ranges.append(QJsonArray{term.first, term.last.isNull() ? QJsonValue() : QJsonValue(term.last)});
+    return QString::fromUtf8(QJsonDocument(ranges).toJson(QJsonDocument::Compact));
 }
 
 } // namespace
@@ -188,10 +288,10 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
         return result;
     // One read of the file from start to end: one lock for every statement, and every bucket as
     // it stood at one moment.
-    eachKeptRow(connection, Queries::findBegin(), [](sqlite3_stmt*) {});
+    eachRow(connection, Queries::findBegin(), [](const Row&) {});
     const auto release = qScopeGuard([&connection] {
         try {
-            eachKeptRow(connection, Queries::findEnd(), [](sqlite3_stmt*) {});
+            eachRow(connection, Queries::findEnd(), [](const Row&) {});
         } catch (const RecordError&) {
             // Nothing was written; SQLite ends the read with the connection.
         }
@@ -204,29 +304,56 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
     std::stable_sort(
         terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.first.size() > b.first.size(); });
 
-    // The texts bound, as UTF-8 for as long as the search runs; a null text has none after it.
-    std::vector<std::pair<QByteArray, QByteArray>> ranges;
+    // The texts bound, for as long as the search runs; a null text has none after it.
+    const bool server = connection.onServer();
+    auto bound = [server](const QString& text) {
+        return Bound{text, server || text.isNull() ? QByteArray() : text.toUtf8()};
+    };
+    std::vector<std::pair<Bound, Bound>> ranges;
     for (const Term& term : terms)
-        ranges.emplace_back(term.first.toUtf8(), term.last.isNull() ? QByteArray() : term.last.toUtf8());
+        ranges.emplace_back(bound(term.first), bound(term.last));
+    // On a server, where every statement is a round trip, each read asks for all the words at once.
+    const Bound allRanges{server ? rangesJson(terms) : QString(), {}};
     Rerun nextBucket(connection, Queries::findBucketAtOrBelow(0));
-    Rerun wordsInBucket(connection, Queries::findWordsInBucket(0, QString(), QString()));
+    Rerun wordsInBucket(connection,
+        server ? Queries::findWordsInBucketOnServer(0, QString())
+               : Queries::findWordsInBucket(0, QString(), QString()));
     {
         const qint64 from = tailStart(connection);
-        Rerun wordsInTail(connection, Queries::findWordsInTail(0, QString(), QString()));
-        for (std::size_t t = 0; t < terms.size(); ++t) {
-            wordsInTail.run(from, {&ranges[t].first, &ranges[t].second},
-                [&](sqlite3_stmt* statement) { terms[t].tail.push_back(sqlite3_column_int64(statement, 0)); });
+        if (server) {
+            eachRow(connection, Queries::findWordsInTailOnServer(allRanges.text, from), [&](const Row& row) {
+                const auto t = std::size_t(row.number(0).value_or(-1));
+                if (t < terms.size())
+                    terms[t].tail.push_back(row.number(1).value_or(0));
+            });
+        } else {
+            Rerun wordsInTail(connection, Queries::findWordsInTail(0, QString(), QString()));
+            for (std::size_t t = 0; t < terms.size(); ++t) {
+                wordsInTail.run(from, {&ranges[t].first, &ranges[t].second},
+                    [&](const Row& row) { terms[t].tail.push_back(row.number(0).value_or(0)); });
+            }
         }
+    }
+    std::vector<qint64> serverBuckets;
+    if (server) {
+        eachRow(connection, Queries::findBucketsOnServer(), [&](const Row& row) {
+            if (const std::optional<qint64> bucket = row.number(0))
+                serverBuckets.push_back(*bucket);
+        });
     }
 
     // Only the buckets that hold words, the tail's records or a serial number typed: serial
     // numbers may leave gaps.
     auto bucketAtOrBelow = [&](qint64 bucket) {
         std::optional<qint64> next;
-        nextBucket.run(bucket, {}, [&](sqlite3_stmt* statement) {
-            if (sqlite3_column_type(statement, 0) != SQLITE_NULL)
-                next = sqlite3_column_int64(statement, 0);
-        });
+        if (server) {
+            const auto at = std::find_if(
+                serverBuckets.begin(), serverBuckets.end(), [bucket](qint64 held) { return held <= bucket; });
+            if (at != serverBuckets.end())
+                next = *at;
+        } else {
+            nextBucket.run(bucket, {}, [&](const Row& row) { next = row.number(0); });
+        }
         auto take = [&](qint64 serialNumber) {
             const qint64 own = bucketOf(serialNumber);
             if (own <= bucket && (!next || own > *next))
@@ -245,15 +372,28 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
     std::vector<qint64> matching;
     std::vector<qint64> ids;
     std::vector<qint64> both;
+    std::vector<std::vector<qint64>> termIds(terms.size());
     for (std::optional<qint64> bucket = bucketAtOrBelow(std::numeric_limits<qint64>::max());
          bucket && found.size() <= std::size_t(CountLimit);
          bucket = *bucket == std::numeric_limits<qint64>::min() ? std::nullopt : bucketAtOrBelow(*bucket - 1)) {
+        if (server) {
+            for (std::vector<qint64>& held : termIds)
+                held.clear();
+            wordsInBucket.run(*bucket, {&allRanges}, [&](const Row& row) {
+                const auto t = std::size_t(row.number(0).value_or(-1));
+                if (t < termIds.size())
+                    row.appendPostings(1, *bucket, termIds[t]);
+            });
+        }
         for (std::size_t t = 0; t < terms.size(); ++t) {
             const Term& term = terms[t];
             ids.clear();
-            wordsInBucket.run(*bucket, {&ranges[t].first, &ranges[t].second}, [&](sqlite3_stmt* statement) {
-                appendPostings(*bucket, sqlite3_column_text(statement, 0), sqlite3_column_bytes(statement, 0), ids);
-            });
+            if (server) {
+                ids.swap(termIds[t]);
+            } else {
+                wordsInBucket.run(*bucket, {&ranges[t].first, &ranges[t].second},
+                    [&](const Row& row) { row.appendPostings(0, *bucket, ids); });
+            }
             if (term.serialNumber && bucketOf(*term.serialNumber) == *bucket)
                 ids.push_back(*term.serialNumber);
             for (qint64 serialNumber : term.tail) {

@@ -43,6 +43,54 @@ template <typename Take> void eachRow(Connection& connection, const QString& tex
         throw connection.sqliteError(step);
 }
 
+// One row of a walk, as SQLite's statement or the server's query holds it.
+class Row {
+public:
+    explicit Row(sqlite3_stmt* statement)
+        : m_statement(statement)
+    {
+    }
+    explicit Row(const QSqlQuery& query)
+        : m_query(&query)
+    {
+    }
+    qint64 number(int column) const
+    {
+        return m_statement ? sqlite3_column_int64(m_statement, column) : m_query->value(column).toLongLong();
+    }
+    double real(int column) const
+    {
+        return m_statement ? sqlite3_column_double(m_statement, column) : m_query->value(column).toDouble();
+    }
+    // A text as UTF-8, whose bytes the file's order and the server's "C" order compare.
+    QByteArray text(int column) const
+    {
+        if (!m_statement)
+            return m_query->value(column).toString().toUtf8();
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
+            sqlite3_column_bytes(m_statement, column));
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    const QSqlQuery* m_query = nullptr;
+};
+
+// Steps a query's rows to their end on either engine, handing each to take until it says no:
+// through a kept statement on the file, forward only on a server.
+template <typename Take> void walk(Connection& connection, const QString& text, Take take)
+{
+    if (!connection.onServer()) {
+        eachRow(connection, text, {}, [&take](sqlite3_stmt* statement) { return take(Row(statement)); });
+        return;
+    }
+    QSqlQuery rows = connection.run(text);
+    while (rows.next()) {
+        if (!take(Row(rows)))
+            return;
+    }
+}
+
 // Runs a kept statement (prepared once: a save runs these each time) to its end; the whole
 // number of its first column, of the last row, is the result.
 qint64 runKept(Connection& connection, const QString& text, const QVariantList& binds, bool write = false)
@@ -87,6 +135,8 @@ std::vector<Keyed> unkeyed(Connection& connection, KeyOf keyOf, qint64 after, qi
     return keyed;
 }
 
+// Sets the keys of a batch, inside the caller's transaction: on a server in one statement, as a
+// round trip for each would cost more than making the keys.
 void setKeys(Connection& connection, const std::vector<Keyed>& batch)
 {
     if (!connection.onServer()) {
@@ -94,14 +144,13 @@ void setKeys(Connection& connection, const std::vector<Keyed>& batch)
             setKey(connection, row.serialNumber, row.key);
         return;
     }
-    // A server takes the batch in one statement: a round trip for each key costs more than the key.
-    QJsonArray rows;
+    QJsonArray keys;
     for (const Keyed& row : batch)
-        rows.append(QJsonObject{{QStringLiteral("id"), row.serialNumber}, {QStringLiteral("key"), row.key}});
-    connection.write(
-        QStringLiteral("UPDATE MstRecoLooks AS k SET NameCity = v.key FROM json_to_recordset(CAST(? AS json))"
-                       " AS v(id bigint, key text) WHERE k.Id = v.id"),
-        {QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact))});
+        keys.append(QJsonObject{{QStringLiteral("i"), row.serialNumber}, {QStringLiteral("k"), row.key}});
+    connection.write(QStringLiteral("UPDATE MstRecoLooks SET NameCity = Keys.k"
+                                    " FROM json_to_recordset(CAST(? AS json)) AS Keys(i bigint, k text)"
+                                    " WHERE MstRecoLooks.Id = Keys.i"),
+        {QString::fromUtf8(QJsonDocument(keys).toJson(QJsonDocument::Compact))});
 }
 
 Record recordOf(const Recordset& rows)
@@ -185,8 +234,13 @@ bool makeMissingKeys(Connection& connection, KeyOf keyOf, const std::function<bo
     connection.write(QStringLiteral("DELETE FROM MstRecoLooks WHERE NameCity IS NULL AND NOT EXISTS (SELECT 1 FROM "
                                     "MstReco WHERE MstReco.Id = MstRecoLooks.Id)"));
     const bool many = missingKeys(connection, ManyKeys) >= ManyKeys;
-    if (many)
+    if (many) {
         connection.write(QStringLiteral("DROP INDEX MstRecoLooks_NameCity"));
+        // A server's planner counts the missing keys anew, so that it walks them by serial number
+        // rather than reading the whole table for each batch.
+        if (connection.onServer())
+            connection.write(QStringLiteral("ANALYZE MstRecoLooks"));
+    }
     qint64 done = 0;
     qint64 after = 0;
     for (;;) {
@@ -315,16 +369,15 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
         QByteArray previous;
         qint64 previousNumber = 0;
         bool stopped = false;
-        eachRow(connection,
+        walk(connection,
             QStringLiteral("SELECT NameCity, Id FROM MstRecoLooks WHERE NameCity IS NOT NULL AND NameCity <> ''"
                            " ORDER BY NameCity, Id"),
-            {}, [&](sqlite3_stmt* row) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-                const QByteArrayView key(text, sqlite3_column_bytes(row, 0));
-                const qint64 number = sqlite3_column_int64(row, 1);
+            [&](const Row& row) {
+                QByteArray key = row.text(0);
+                const qint64 number = row.number(1);
                 if (previousNumber != 0 && key == previous)
                     joined.join(previousNumber, number);
-                previous = key.toByteArray();
+                previous = std::move(key);
                 previousNumber = number;
                 stopped = !goOn();
                 return !stopped;
@@ -337,10 +390,10 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
         double previous = 0;
         qint64 previousNumber = 0;
         bool stopped = false;
-        eachRow(connection, QStringLiteral("SELECT Mob, Id FROM MstReco WHERE Mob <> 0 ORDER BY Mob, Id"), {},
-            [&](sqlite3_stmt* row) {
-                const double mobile = sqlite3_column_double(row, 0);
-                const qint64 number = sqlite3_column_int64(row, 1);
+        walk(connection, QStringLiteral("SELECT Mob, Id FROM MstReco WHERE Mob <> 0 ORDER BY Mob, Id"),
+            [&](const Row& row) {
+                const double mobile = row.real(0);
+                const qint64 number = row.number(1);
                 if (previousNumber != 0 && mobile == previous)
                     joined.join(previousNumber, number);
                 previous = mobile;
@@ -357,10 +410,14 @@ std::vector<Group> groups(Connection& connection, KeyOf keyOf, const std::functi
     QJsonArray numbers;
     for (qint64 n : members)
         numbers.append(n);
-    Recordset rows = connection.execute(Query::select(
-        QStringLiteral(
-            "SELECT Id, Nm, City, Mob FROM MstReco WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id"),
-        {QString::fromUtf8(QJsonDocument(numbers).toJson(QJsonDocument::Compact))}));
+    Recordset rows = connection.execute(
+        Query::select(
+            QStringLiteral(
+                "SELECT Id, Nm, City, Mob FROM MstReco WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id"),
+            {QString::fromUtf8(QJsonDocument(numbers).toJson(QJsonDocument::Compact))})
+            .onServer(QStringLiteral("SELECT Id, Nm, City, Mob FROM MstReco WHERE Id IN"
+                                     " (SELECT CAST(value AS bigint) FROM json_array_elements_text(CAST(? AS json)))"
+                                     " ORDER BY Id")));
     std::unordered_map<qint64, std::size_t> groupOf;
     std::vector<Group> result;
     for (; !rows.eof(); rows.moveNext()) {

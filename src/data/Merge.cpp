@@ -115,7 +115,10 @@ void merge(Connection& connection, qint64 keep, const std::vector<qint64>& other
         QStringList columns = {QLatin1String(field->column)};
         if (field->with)
             columns.append(QLatin1String(field->with));
-        for (const QString& column : columns) {
+        for (QString column : columns) {
+            // The server keeps the unquoted names its tables were made with in lower case.
+            if (connection.onServer())
+                column = column.toLower();
             connection.write(
                 QStringLiteral("UPDATE MstReco SET %1 = (SELECT %1 FROM MstReco WHERE Id = ?) WHERE Id = ?")
                     .arg(Sql::identifier(column)),

@@ -6,17 +6,30 @@
 
 namespace {
 
-QString whatFailed(RecordError::Action action)
+// The failures that only a database server gives.
+bool serverFailure(qint64 number)
 {
+    return number == SqlError::ServerBusy || number == SqlError::ServerUnreachable
+        || number == SqlError::PasswordInAddress || number == SqlError::OtherTables
+        || number == SqlError::ServerFailure;
+}
+
+QString whatFailed(RecordError::Action action, qint64 number)
+{
+    // A move's target, a file or a server's database.
+    if (number == SqlError::NotEmpty)
+        return QStringLiteral("The directory was not copied");
+    const QString directory
+        = serverFailure(number) ? QStringLiteral("The directory on the server") : QStringLiteral("The directory file");
     switch (action) {
     case RecordError::Action::Open:
-        return QStringLiteral("The directory file could not be opened");
+        return directory + QStringLiteral(" could not be opened");
     case RecordError::Action::Read:
-        return QStringLiteral("The directory file could not be read");
+        return directory + QStringLiteral(" could not be read");
     case RecordError::Action::Write:
-        return QStringLiteral("The directory file could not be written");
+        return directory + QStringLiteral(" could not be written");
     }
-    return QStringLiteral("The directory file could not be used");
+    return directory + QStringLiteral(" could not be used");
 }
 
 // A headline with the message it came from underneath, when there is one.
@@ -68,11 +81,15 @@ QString reason(qint64 code)
     if (code == SqlError::ServerBusy)
         return QStringLiteral("the directory is busy: another operator is saving; try again");
     if (code == SqlError::ServerUnreachable)
-        return QStringLiteral("the database server could not be reached or refused the connection");
+        return QStringLiteral("the database server could not be reached or refused the connection, or the "
+                              "connection to it was lost (the server restarted, or the network is down); the next "
+                              "action connects again");
     if (code == SqlError::PasswordInAddress)
         return QStringLiteral("the database address holds a password");
     if (code == SqlError::OtherTables)
         return QStringLiteral("the database holds the tables of another program");
+    if (code == SqlError::NotEmpty)
+        return QStringLiteral("the directory it was to go to holds records already");
     if (code == SqlError::ServerFailure)
         return QStringLiteral("the database server reported an error");
     if (code < 0)
@@ -108,7 +125,7 @@ QString reason(qint64 code)
 
 QString failure(const RecordError& error)
 {
-    const QString what = whatFailed(error.action());
+    const QString what = whatFailed(error.action(), error.number());
     if (ownFailure(error.number()))
         return withDetail(what + u'.', error.description());
     return withDetail(QStringLiteral("%1: %2.").arg(what, reason(error.number())), error.description());
@@ -124,6 +141,13 @@ std::optional<QString> refusedWrite(const QString& what, const RecordError& erro
     if (error.number() == SqlError::ServerBusy)
         return withDetail(QStringLiteral("%1: the directory is busy, another operator is saving. Wait a moment, then "
                                          "try again.\nWhat you typed is still in the window.")
+                              .arg(what),
+            error.description());
+    if (error.number() == SqlError::ServerUnreachable)
+        return withDetail(QStringLiteral("%1: the connection to the database server was lost (the server restarted, "
+                                         "or the network is down), and nothing of it was saved. Check the network, "
+                                         "then try again: the next action connects again.\nWhat you typed is still "
+                                         "in the window.")
                               .arg(what),
             error.description());
     if (error.number() < 0 || ownFailure(error.number()))

@@ -65,7 +65,9 @@ Query Queries::salutationRows()
 
 Query Queries::categories()
 {
-    return Query::select(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion"));
+    // The file walks its index of the texts; a server is told that order.
+    return Query::select(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion"))
+        .onServer(QStringLiteral("SELECT DISTINCT Descri AS Name, Id AS Id FROM CateDonetion ORDER BY Name, Id"));
 }
 
 // A category's row without a sub-category (Id2 empty) only keeps the category.
@@ -73,7 +75,10 @@ Query Queries::subCategories(const QString& category)
 {
     return Query::select(QStringLiteral("SELECT DISTINCT Descri2 AS Name, Id2 AS Id FROM CateDonetion"
                                         " WHERE Descri = ? AND Id2 IS NOT NULL AND Id2 <> 0"),
-        {category});
+        {category})
+        // The file gives them in the order they were added, which their numbers follow.
+        .onServer(QStringLiteral("SELECT DISTINCT Descri2 AS Name, Id2 AS Id FROM CateDonetion"
+                                 " WHERE Descri = ? AND Id2 IS NOT NULL AND Id2 <> 0 ORDER BY Id, Name"));
 }
 
 Query Queries::categoryRows()
@@ -267,12 +272,14 @@ Query Queries::stateSuggestions(const QString& beginning, LetterCase letters)
 // A savepoint, which also nests in a transaction already open.
 Query Queries::findBegin()
 {
-    return Query::select(QStringLiteral("SAVEPOINT find"));
+    // A server's snapshot, as the file's read: every statement of the search sees one moment.
+    return Query::select(QStringLiteral("SAVEPOINT find"))
+        .onServer(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY"));
 }
 
 Query Queries::findEnd()
 {
-    return Query::select(QStringLiteral("RELEASE find"));
+    return Query::select(QStringLiteral("RELEASE find")).onServer(QStringLiteral("COMMIT"));
 }
 
 Query Queries::findBucketAtOrBelow(qint64 bucket)
@@ -295,11 +302,44 @@ Query Queries::findTail()
 // The tail's words parted by the triggers' own expression, so that both find the same.
 Query Queries::findWordsInTail(qint64 from, const QString& first, const QString& last)
 {
-    return Query::select(QStringLiteral("SELECT DISTINCT Records.Id FROM MstReco AS Records CROSS JOIN json_each(%1)"
-                                        " AS Words WHERE Records.Id >= ? AND Words.value >= ? AND Words.value < ?"
-                                        " ORDER BY Records.Id")
-                             .arg(WordIndex::wordsOf(QStringLiteral("Records"))),
-        {from, first, last});
+    const QString text
+        = QStringLiteral("SELECT DISTINCT Records.Id FROM %1 WHERE Records.Id >= ? AND Words.value%2 >= ?"
+                         " AND Words.value%2 < ? ORDER BY Records.Id");
+    // The server's words compare in byte order, as the index's do.
+    return Query::select(text.arg(WordIndex::recordsWithWords(false), QString()), {from, first, last})
+        .onServer(text.arg(WordIndex::recordsWithWords(true), QStringLiteral(" COLLATE \"C\"")));
+}
+
+// An index seek for each bucket.
+Query Queries::findBucketsOnServer()
+{
+    return Query::select(QStringLiteral(
+        "WITH RECURSIVE Found (Bucket) AS (SELECT max(Bucket) FROM MstRecoWords UNION ALL SELECT (SELECT max(Bucket)"
+        " FROM MstRecoWords WHERE Bucket < Found.Bucket) FROM Found WHERE Found.Bucket IS NOT NULL)"
+        " SELECT Bucket FROM Found WHERE Bucket IS NOT NULL"));
+}
+
+Query Queries::findWordsInBucketOnServer(qint64 bucket, const QString& rangesJson)
+{
+    return Query::select(
+        QStringLiteral(
+            "SELECT Terms.Place - 1, string_agg(MstRecoWords.Ids, '') FROM (SELECT ?::bigint AS Bucket) AS Here"
+            " CROSS JOIN json_array_elements(?::json) WITH ORDINALITY AS Terms (Span, Place)"
+            " JOIN MstRecoWords ON MstRecoWords.Bucket = Here.Bucket AND MstRecoWords.Word >= Terms.Span->>0"
+            " AND MstRecoWords.Word < Terms.Span->>1 GROUP BY Terms.Place"),
+        {bucket, rangesJson});
+}
+
+Query Queries::findWordsInTailOnServer(const QString& rangesJson, qint64 from)
+{
+    return Query::select(
+        QStringLiteral("SELECT DISTINCT Terms.Place - 1, Records.Id FROM %1"
+                       " CROSS JOIN json_array_elements(?::json) WITH ORDINALITY AS Terms (Span, Place)"
+                       " WHERE Records.Id >= ? AND Records.Id <= 9223372036854775807"
+                       " AND Words.value COLLATE \"C\" >= Terms.Span->>0"
+                       " AND Words.value COLLATE \"C\" < Terms.Span->>1 ORDER BY 1, 2")
+            .arg(WordIndex::recordsWithWords(true)),
+        {rangesJson, from});
 }
 
 Query Queries::findSerialNumber(qint64 serialNumber)
@@ -311,7 +351,9 @@ Query Queries::findLines(const QString& serialNumbersJson)
 {
     return Query::select(QStringLiteral("SELECT Id, Init, Nm, City, State, Mob FROM MstReco"
                                         " WHERE Id IN (SELECT value FROM json_each(?)) ORDER BY Id DESC"),
-        {serialNumbersJson});
+        {serialNumbersJson})
+        .onServer(QStringLiteral("SELECT Id, Init, Nm, City, State, Mob FROM MstReco WHERE Id IN"
+                                 " (SELECT value::bigint FROM json_array_elements_text(?::json)) ORDER BY Id DESC"));
 }
 
 Query Queries::trashContents()

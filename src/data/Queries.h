@@ -79,6 +79,15 @@ Query findTail();
 Query findWordsInTail(qint64 from, const QString& first, const QString& last);
 // Whether a record has the serial number.
 Query findSerialNumber(qint64 serialNumber);
+// On a server, where each statement is a round trip, a search asks for every word at once: the
+// words as a JSON array of [first, last] pairs (last null when nothing comes after first), each
+// row naming its word by its place there from 0. These are a server's alone.
+// Every bucket of the word index, the highest first.
+Query findBucketsOnServer();
+// (word, postings) of one bucket.
+Query findWordsInBucketOnServer(qint64 bucket, const QString& rangesJson);
+// (word, serial number) of the records from from on, by word and serial number.
+Query findWordsInTailOnServer(const QString& rangesJson, qint64 from);
 // The columns a Find line shows, of the records whose serial numbers are in a JSON array, newest first.
 Query findLines(const QString& serialNumbersJson);
 

@@ -1,6 +1,7 @@
 #include "data/ServerSchema.h"
 
 #include "data/Schema.h"
+#include "data/WordIndex.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ const std::vector<ServerSchema::Step>& ServerSchema::steps()
     // Append new steps at the end, each with the next version; a released step never changes.
     static const std::vector<Step> all = {
         {2, QStringLiteral("texts compared as on the file"), textsAsOnTheFile()},
+        {4, QStringLiteral("the Find window's word index"), WordIndex::serverCreation()},
     };
     return all;
 }

@@ -24,6 +24,8 @@ constexpr qint64 ServerUnreachable = -6;
 constexpr qint64 PasswordInAddress = -7;
 constexpr qint64 OtherTables = -8;
 constexpr qint64 ServerFailure = -9;
+// A move's target holds records already.
+constexpr qint64 NotEmpty = -10;
 
 // The record layer's error for a failure SQLite reported: its result code and message, or the
 // missing-table number when the query names an absent table.

@@ -16,8 +16,8 @@
 //   chunk so writes nothing to the index; the save that begins the next chunk writes the words
 //   of the one before in one statement, each word's row once.
 //
-// A PostgreSQL backend serves the same tables and keys: its triggers part the words with
-// regexp_split_to_table where these use json_each, make a posting with chr() where these use
+// A PostgreSQL server keeps the same tables and keys (serverCreation): its triggers part the words
+// with regexp_split_to_table where these use json_each, make a posting with chr() where these use
 // char(), look for one with strpos() where these use instr(), join them with string_agg where
 // these use group_concat, and append with the same INSERT ... ON CONFLICT (Bucket, Word) DO UPDATE.
 namespace WordIndex {
@@ -45,5 +45,14 @@ QString wordsOf(const QString& row);
 
 // The tables, their triggers and the words of the records already in the file.
 QStringList creation();
+
+// The same on a PostgreSQL server, whose triggers run plpgsql; the words of a record come from
+// the function MstRecoWordsOf.
+QStringList serverCreation();
+
+// Each record with each of its words, a row for each (Records.Id, Words.value), for a FROM clause.
+QString recordsWithWords(bool server);
+// Whether Words.value is a word the index holds: not all digits.
+QString isIndexed(bool server);
 
 } // namespace WordIndex

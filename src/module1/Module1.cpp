@@ -69,7 +69,6 @@ void OpenDatabase()
     // Whatever fails on the way, the user learns that the file could not be opened.
     try {
         const QString path = DatabaseLocation::database();
-        const bool onServer = DatabaseLocation::isServerAddress(path);
         if (path == DatabaseLocation::databasePath())
             DatabaseLocation::ensureFolder();
         // An upgrade can take a while on a large file: it runs on a connection of its own, off the
@@ -82,7 +81,7 @@ void OpenDatabase()
             });
         }
         connection.open(path);
-        if (!onServer && !windowsHold())
+        if (!windowsHold())
             windowsHold() = std::make_unique<Backup::WindowsHold>(path);
         try {
             CompleteLookAlikeKeys();

@@ -29,7 +29,7 @@ void showFailure(const RecordError& error)
 
 void DirectoryCopies::BackupToChosenFile()
 {
-    const QString source = DatabaseLocation::databasePath();
+    const QString source = DatabaseLocation::database();
     const QString suggested
         = QDir::home().filePath(QStringLiteral("Kalvora-backup-%1.db").arg(QDate::currentDate().toString(Qt::ISODate)));
     const QString destination = ui::saveFileName(BackupFilter, suggested);
@@ -64,10 +64,8 @@ void DirectoryCopies::RestoreChosenFile()
     if (backup.isEmpty())
         return;
     // A backup that would be refused is refused before the windows let go of the file.
-    if (const QString problem = Backup::problemWith(backup); !problem.isEmpty()) {
-        ui::showMessage({.text
-            = QStringLiteral("%1 cannot be restored: %2. The directory file was left as it was.").arg(backup, problem),
-            .icon = ui::Icon::Exclamation});
+    if (const QString refusal = Backup::restoreRefusal(backup, DatabaseLocation::database()); !refusal.isEmpty()) {
+        ui::showMessage({.text = refusal, .icon = ui::Icon::Exclamation});
         return;
     }
     const ui::Answer answer = ui::showMessage(
@@ -84,7 +82,7 @@ void DirectoryCopies::RestoreChosenFile()
     Module1::CloseDatabase();
     try {
         ui::runWithProgress(QStringLiteral("Restore"),
-            [&](ui::Progress&) { kept = Backup::restore(backup, DatabaseLocation::databasePath(), true); });
+            [&](ui::Progress&) { kept = Backup::restore(backup, DatabaseLocation::database(), true); });
     } catch (const RecordError& error) {
         failure = error;
     }

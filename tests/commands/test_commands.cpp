@@ -1,13 +1,11 @@
 #include "commands/Commands.h"
 #include "data/Connection.h"
-#include "support/ExportReadBack.h"
+#include "support/FindCommandCases.h"
 #include "support/Program.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,24 +50,6 @@ Run onRecords(const QString& insert, const QStringList& arguments)
     return kalvora(arguments, {}, home.environment);
 }
 
-// The rows of CSV text as Python's csv module reads them, one line each, fields between bars.
-QStringList csvRows(const QByteArray& text)
-{
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("rows.csv")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        qFatal("cannot write the CSV text");
-    file.close();
-    QStringList rows;
-    for (const QJsonValue row : readExportBack(QStringLiteral("csv"), file.fileName()).value(u"table").toArray()) {
-        QStringList fields;
-        for (const QJsonValue field : row.toArray())
-            fields.append(field.toString());
-        rows.append(fields.join(u'|'));
-    }
-    return rows;
-}
-
 } // namespace
 
 class TestCommands : public QObject {
@@ -81,16 +61,12 @@ private Q_SLOTS:
     void convertNamesTheLinesItCannotConvert();
     void convertNamesALineThatIsNoUtf8();
     void runsWithoutADisplay();
-    void duplicatesPrintsTheGroups_data();
-    void duplicatesPrintsTheGroups();
     void helpListsEveryCommand();
     void aCommandsHelpListsItsOptions();
     void versionIsTheProjects();
     void findListsWhatTheWordsFind_data();
     void findListsWhatTheWordsFind();
     void findWithoutADirectoryFileFails();
-    void listsImportAddsTheGoodRowsAndNamesTheBadOnes();
-    void listsPrintAsAFileThatImportsTheSame();
     void listsWithoutADirectoryFileFails();
     void wrongUseFailsOnStandardError_data();
     void wrongUseFailsOnStandardError();
@@ -235,27 +211,7 @@ void TestCommands::wrongUseFailsOnStandardError()
 
 void TestCommands::findListsWhatTheWordsFind_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("out");
-    QTest::addColumn<QString>("err");
-    const QString ram = QStringLiteral("1\tMR.\tRAM KUMAR\tJAIPUR\tRAJASTHAN\t9876543210\n");
-    const QString sita = QStringLiteral("3\tMRS.\tSITA RAM\tAGRA\tUP\t0\n");
-    const QString hindi = QStringLiteral("4\tJh\tHkkjr lsod\tfnYyh\tfnYyh\t0\n");
-    QTest::newRow("newest first, typed in small letters")
-        << QStringList{"find", "ram"} << 0 << sita + ram << "2 found\n";
-    QTest::newRow("every word, in any order") << QStringList{"find", "jai", "KUM"} << 0 << ram << "1 found\n";
-    QTest::newRow("digits begin a mobile number") << QStringList{"find", "9876"} << 0 << ram << "1 found\n";
-    QTest::newRow("Unicode Devanagari") << QStringList{"find", "\u092D\u093E\u0930\u0924"} << 0 << hindi << "1 found\n";
-    QTest::newRow("Kruti Dev text as typed") << QStringList{"find", "--hindi", "Hkk"} << 0 << hindi << "1 found\n";
-    // Without --hindi the letters are capitals, and Kruti Dev text tells k from K.
-    QTest::newRow("Kruti Dev text in capitals") << QStringList{"find", "Hkk"} << 1 << ""
-                                                << "0 found\n";
-    QTest::newRow("nothing") << QStringList{"find", "NOBODY"} << 1 << ""
-                             << "0 found\n";
-    QTest::newRow("no words") << QStringList{"find"} << 2 << ""
-                              << "kalvora find: say what to find: kalvora find WORDS...\n"
-                                 "kalvora find --help lists its options.\n";
+    FindCommandCases::addCases();
 }
 
 void TestCommands::findListsWhatTheWordsFind()
@@ -264,12 +220,7 @@ void TestCommands::findListsWhatTheWordsFind()
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    const Run run = onRecords(QStringLiteral("INSERT INTO MstReco (Id, Init, Nm, Addres, City, State, Mob) VALUES"
-                                             " (1, 'MR.', 'RAM KUMAR ', 'A ', 'JAIPUR ', 'RAJASTHAN ', 9876543210),"
-                                             " (2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 'UP ', 0),"
-                                             " (3, 'MRS.', 'SITA RAM ', 'C ', 'AGRA ', 'UP ', 0),"
-                                             " (4, 'Jh', 'Hkkjr lsod ', 'D ', 'fnYyh ', 'fnYyh ', 0)"),
-        arguments);
+    const Run run = onRecords(FindCommandCases::records(), arguments);
     QCOMPARE(QString::fromUtf8(run.out), out);
     QCOMPARE(QString::fromUtf8(run.err), err);
     QCOMPARE(run.exitCode, exitCode);
@@ -285,92 +236,6 @@ void TestCommands::findWithoutADirectoryFileFails()
     QVERIFY(!QFile::exists(home.database()));
 }
 
-// Good rows are added in one go; each bad one is named by its line and left out.
-void TestCommands::listsImportAddsTheGoodRowsAndNamesTheBadOnes()
-{
-    Home home;
-    const QString file = home.write(QStringLiteral("lists.csv"),
-        "type,latin,hindi\r\n"
-        "salutation,prof.,izks0\r\n"
-        "category,,\"okf\"\"kZd lnL;\"\r\n"
-        "subcategory,,\u0906\u091C\u0940\u0935\u0928\r\n"
-        "\r\n"
-        "bogus,x,y\r\n"
-        "salutation,MR.,\r\n"
-        "subcategory,,vkthou,\"okf\"\"kZd lnL;\"\r\n"
-        "subcategory,,lkekU;,nkunkrk\r\n"
-        "category,MEMBER,\r\n"
-        "category,Member,lnL;\r\n"
-        "subcategory,,\"Hkkjr, fnYyh\"\r\n");
-    const Run run = kalvora({QStringLiteral("lists"), QStringLiteral("--import"), file}, {}, home.environment);
-    QCOMPARE(QString::fromUtf8(run.err),
-        QStringLiteral("kalvora lists: lists.csv, line 6: 'bogus' is no type: salutation, category or subcategory\n"
-                       "kalvora lists: lists.csv, line 7: The salutation MR. is in the list already.\n"
-                       "kalvora lists: lists.csv, line 8: That sub-category is in this category already.\n"
-                       "kalvora lists: lists.csv, line 9: There is no category of that text.\n"
-                       "kalvora lists: lists.csv, line 10: categories are kept in Hindi, and the Hindi text is empty\n"
-                       "kalvora lists: lists.csv, line 11: the Latin text Member is not kept: categories are kept in "
-                       "Hindi\n"
-                       "5 added, 5 left out\n"));
-    QCOMPARE(run.exitCode, 2);
-    QCOMPARE(QString::fromUtf8(run.out),
-        QStringLiteral("added salutation 6\tPROF.\tizks0\n"
-                       "added category 1\tokf\"kZd lnL;\n"
-                       "added sub-category 1\tvkthou\tof okf\"kZd lnL;\n"
-                       "added category 2\tlnL;\n"
-                       "added sub-category 1\tHkkjr, fnYyh\tof lnL;\n"));
-
-    Connection connection;
-    connection.open(home.database());
-    QSqlQuery rows
-        = connection.run(QStringLiteral("SELECT Id, Descri, Id2, Descri2 FROM CateDonetion ORDER BY Id, Id2"));
-    QStringList categories;
-    while (rows.next())
-        categories.append(QStringLiteral("%1 %2 %3 %4")
-                              .arg(rows.value(0).toInt())
-                              .arg(rows.value(1).toString())
-                              .arg(rows.value(2).toInt())
-                              .arg(rows.value(3).toString()));
-    QCOMPARE(categories, (QStringList{"1 okf\"kZd lnL; 1 vkthou", "2 lnL; 1 Hkkjr, fnYyh"}));
-    QSqlQuery salutation = connection.run(QStringLiteral("SELECT InitDesc, InitDescH FROM MstInit WHERE InitId = 6"));
-    QVERIFY(salutation.next());
-    QCOMPARE(salutation.value(0).toString() + u' ' + salutation.value(1).toString(), QStringLiteral("PROF. izks0"));
-}
-
-// What --csv prints, read by another program's CSV reader, and imported into another directory,
-// gives the same lists there.
-void TestCommands::listsPrintAsAFileThatImportsTheSame()
-{
-    Home first;
-    {
-        QVERIFY(QDir().mkpath(first.dir.filePath(QStringLiteral("kalvora"))));
-        Connection connection;
-        connection.open(first.database());
-        connection.run(QStringLiteral("INSERT INTO CateDonetion VALUES (1, 'lnL;', 11, 'okf\"kZd'), (1, 'lnL;', 12, "
-                                      "'vkthou, fo\"ks\"k'), (2, 'nkunkrk', NULL, NULL)"));
-    }
-    const Run csv = kalvora({QStringLiteral("lists"), QStringLiteral("--csv")}, {}, first.environment);
-    QCOMPARE(csv.exitCode, 0);
-    QCOMPARE(csvRows(csv.out),
-        (QStringList{"type|latin|hindi|category", "salutation|MR.|Jh", "salutation|MRS.|Jherh",
-            "salutation|MISS|dqekjh", "salutation|DR.|MkW0", "salutation|MS.|lqJh", "category||lnL;",
-            "subcategory||okf\"kZd|lnL;", "subcategory||vkthou, fo\"ks\"k|lnL;", "category||nkunkrk"}));
-
-    const Run printed = kalvora({QStringLiteral("lists")}, {}, first.environment);
-    QCOMPARE(printed.exitCode, 0);
-    QVERIFY2(
-        printed.out.contains("1\tlnL;\t\u0938\u0926\u0938\u094D\u092F\n\t11\tokf\"kZd\t"), printed.out.constData());
-
-    // A new directory has the five salutations: they are left out as listed already.
-    Home second;
-    const QString file = second.write(QStringLiteral("lists.csv"), csv.out);
-    const Run imported = kalvora({QStringLiteral("lists"), QStringLiteral("--import"), file}, {}, second.environment);
-    QCOMPARE(imported.exitCode, 2);
-    QVERIFY2(imported.err.endsWith("4 added, 5 left out\n"), imported.err.constData());
-    const Run again = kalvora({QStringLiteral("lists"), QStringLiteral("--csv")}, {}, second.environment);
-    QCOMPARE(csvRows(again.out), csvRows(csv.out));
-}
-
 // Printing never makes a directory file where there is none.
 void TestCommands::listsWithoutADirectoryFileFails()
 {
@@ -379,50 +244,6 @@ void TestCommands::listsWithoutADirectoryFileFails()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.startsWith("kalvora lists: there is no directory file at "), run.err.constData());
     QVERIFY(!QFile::exists(home.database()));
-}
-
-void TestCommands::duplicatesPrintsTheGroups_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("records");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("out");
-    QTest::addColumn<QString>("err");
-    const QString records = QStringLiteral(
-        "(1, 'MR.', 'RAM KUMAR ', 'A ', 'JAIPUR ', 9876543210), (2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 0),"
-        " (3, 'MR.', 'R.A.M. KUMAR ', 'C ', 'Jaipur ', 0), (4, 'Jh', 'jke dqekj ', 'D ', 't;iqj ', 0),"
-        " (5, 'MR.', 'SITA ', 'E ', 'AGRA ', 9876543211), (6, 'Jh', 'jke  dqekj ', 'F ', 't;iqj ', 0),"
-        " (7, 'MRS.', 'GITA ', 'G ', 'KOTA ', 9876543211)");
-    QTest::newRow("two groups") << QStringList{"duplicates"} << records << 0
-                                << "2 records look the same:\n1\tRAM KUMAR\tJAIPUR\t9876543210\n"
-                                   "3\tR.A.M. KUMAR\tJaipur\t\n\n"
-                                   "2 records look the same:\n4\tjke dqekj\tt;iqj\t\n6\tjke  dqekj\tt;iqj\t\n\n"
-                                   "2 records look the same:\n5\tSITA\tAGRA\t9876543211\n7\tGITA\tKOTA\t9876543211\n\n"
-                                << "3 groups, 6 records\n";
-    QTest::newRow("Kruti Dev in Unicode")
-        << QStringList{"duplicates", "--unicode"}
-        << QStringLiteral("(4, 'Jh', 'jke dqekj ', 'D ', 't;iqj ', 0),"
-                          " (6, 'Jh', 'jke  dqekj ', 'F ', 't;iqj ', 0)")
-        << 0 << "2 records look the same:\n4\tराम कुमार\tजयपुर\t\n6\tराम  कुमार\tजयपुर\t\n\n"
-        << "1 group, 2 records\n";
-    QTest::newRow("none") << QStringList{"duplicates"} << QStringLiteral("(2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 0)") << 1
-                          << ""
-                          << "0 groups, 0 records\n";
-}
-
-// Records written by another program, keyed by the command itself.
-void TestCommands::duplicatesPrintsTheGroups()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, records);
-    QFETCH(int, exitCode);
-    QFETCH(QString, out);
-    QFETCH(QString, err);
-    const Run run = onRecords(
-        QStringLiteral("INSERT INTO MstReco (Id, Init, Nm, Addres, City, Mob) VALUES ") + records, arguments);
-    QCOMPARE(QString::fromUtf8(run.out), out);
-    QCOMPARE(QString::fromUtf8(run.err), err);
-    QCOMPARE(run.exitCode, exitCode);
 }
 
 QTEST_GUILESS_MAIN(TestCommands)

@@ -95,9 +95,9 @@ QStringList indexedWords(TestDatabase& db)
         }
     }
     for (const QVariantMap& row : db.rows(QStringLiteral("SELECT DISTINCT Records.Id AS Id, Words.value AS Word"
-                                                         " FROM MstReco AS Records CROSS JOIN json_each(%1) AS Words"
-                                                         " WHERE Records.Id >= ? AND Words.value GLOB '*[^0-9]*'")
-                                              .arg(WordIndex::wordsOf(QStringLiteral("Records"))),
+                                                         " FROM %1 WHERE Records.Id >= ? AND %2")
+                                              .arg(WordIndex::recordsWithWords(TestDatabase::onServer()),
+                                                  WordIndex::isIndexed(TestDatabase::onServer())),
              {tail}))
         pairs.append(QStringLiteral("%1|%2")
                          .arg(row.value(QStringLiteral("Word")).toString())
@@ -111,9 +111,9 @@ QStringList recordsWords(TestDatabase& db)
 {
     QStringList pairs;
     for (const QVariantMap& row : db.rows(QStringLiteral("SELECT DISTINCT Records.Id AS Id, Words.value AS Word"
-                                                         " FROM MstReco AS Records CROSS JOIN json_each(%1) AS Words"
-                                                         " WHERE Words.value GLOB '*[^0-9]*'")
-                                              .arg(WordIndex::wordsOf(QStringLiteral("Records")))))
+                                                         " FROM %1 WHERE %2")
+                                              .arg(WordIndex::recordsWithWords(TestDatabase::onServer()),
+                                                  WordIndex::isIndexed(TestDatabase::onServer()))))
         pairs.append(QStringLiteral("%1|%2")
                          .arg(row.value(QStringLiteral("Word")).toString())
                          .arg(row.value(QStringLiteral("Id")).toLongLong()));
@@ -322,12 +322,10 @@ void TestFind::changedAndRemovedRecordsAreFoundByWhatTheyHold()
         moveIntoTheIndex(db);
     Connection program;
     program.open(db.path());
-    {
-        Recordset record = program.execute(Queries::recordBySerialNumber(2));
-        record.setValue(QStringLiteral("Nm"), QStringLiteral("GITA DEVI "));
-        record.setValue(QStringLiteral("Mob"), 9555000000.0);
-        record.update();
-    }
+    // Saved as a window saves: every column written, two of them changed.
+    program.write(QStringLiteral("UPDATE MstReco SET Init = Init, Nm = ?, Addres = Addres, City = City, Dist = Dist,"
+                                 " State = State, Pin = Pin, Phone = Phone, Mob = ? WHERE Id = 2"),
+        {QStringLiteral("GITA DEVI "), 9555000000.0});
     QCOMPARE(serialNumbers(find(program, QStringLiteral("SITA"))), Numbers{});
     QCOMPARE(serialNumbers(find(program, QStringLiteral("9123"))), Numbers{});
     QCOMPARE(serialNumbers(find(program, QStringLiteral("GITA AGRA 9555"))), Numbers{2});
@@ -426,7 +424,7 @@ void TestFind::keepsTheIndexAsTheRecordsAre()
     db.create();
     db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)"
                            " INSERT INTO MstReco (Id, Nm, Addres, City, Dist, State, Pin, Mob)"
-                           " SELECT i, 'NAME' || (i % 7) || ' FAMILY ', i || ' ROAD' || char(10) || 'NEAR ',"
+                           " SELECT i, 'NAME' || (i % 7) || ' FAMILY ', i || ' ROAD\nNEAR ',"
                            " 'CITY' || (i % 50) || ' ', 'CITY' || (i % 5) || ' ', 'STATE ', 302000 + i % 9,"
                            " 9000000000 + i FROM n"));
     for (const QString& change : changes)

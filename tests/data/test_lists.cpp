@@ -1,8 +1,10 @@
 #include "data/Connection.h"
+#include "data/Conversions.h"
 #include "data/Lists.h"
 #include "data/Queries.h"
 #include "data/RecordError.h"
 #include "data/Recordset.h"
+#include "support/PostgresServer.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -78,6 +80,16 @@ QString categoryTexts(Connection& connection)
         texts.append(QStringLiteral("%1 %2 (%3)").arg(c.id).arg(c.text, subs.join(QStringLiteral(", "))));
     }
     return texts.join(QStringLiteral("; "));
+}
+
+// "11 vkthou, 12 okf"kZd": the entries a window's list shows, in its order.
+QString shownEntries(Connection& connection, const Query& query)
+{
+    QStringList entries;
+    for (Recordset rows = connection.execute(query); !rows.eof(); rows.moveNext())
+        entries.append(
+            ValueText(rows.value(QStringLiteral("Id"))) + u' ' + ValueText(rows.value(QStringLiteral("Name"))));
+    return entries.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -300,8 +312,17 @@ void TestLists::aRemovalThatFailsLeavesRecordsAndListAsTheyWere()
     TestDatabase db;
     db.create();
     fillLists(db);
-    db.exec(QStringLiteral(
-        "CREATE TRIGGER KeepCategories BEFORE DELETE ON CateDonetion BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    // Each engine says "refuse" in its own words.
+    if (TestDatabase::onServer()) {
+        PostgresServer::run(db.path(),
+            {QStringLiteral("CREATE FUNCTION KeepCategories() RETURNS trigger LANGUAGE plpgsql"
+                            " AS $$ BEGIN RAISE EXCEPTION 'kept'; END $$"),
+                QStringLiteral("CREATE TRIGGER KeepCategories BEFORE DELETE ON CateDonetion"
+                               " FOR EACH ROW EXECUTE FUNCTION KeepCategories()")});
+    } else {
+        db.exec(QStringLiteral(
+            "CREATE TRIGGER KeepCategories BEFORE DELETE ON CateDonetion BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    }
     Connection connection;
     connection.open(db.path());
     const QString before = categoryTexts(connection);
@@ -324,7 +345,9 @@ void TestLists::renamingKeepsTheNumbersRecordsHold()
         QStringLiteral("1 lnL;k (11 vkthou lnL;, 12 okf\"kZd); 2 nkunkrk (21 vkthou); 3 U;klh ()"));
     QCOMPARE(latinOrder(connection).first(), QStringLiteral("SHRI"));
     // The sub-categories are found by the category's text, which every row of it now holds.
-    QCOMPARE(connection.execute(Queries::subCategories(QStringLiteral("lnL;k"))).recordCount(), 2);
+    QCOMPARE(shownEntries(connection, Queries::subCategories(QStringLiteral("lnL;k"))),
+        QStringLiteral("11 vkthou lnL;, 12 okf\"kZd"));
+    QCOMPARE(shownEntries(connection, Queries::categories()), QStringLiteral("3 U;klh, 1 lnL;k, 2 nkunkrk"));
     QCOMPARE(db.rows(QStringLiteral("SELECT Init, InitId, CategoryId1, CategoryId2 FROM MstReco WHERE Id = 1")),
         (QList<QVariantMap>{{{"Init", "MR."}, {"InitId", 1}, {"CategoryId1", 1}, {"CategoryId2", 11}}}));
 }

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void groupsLargestFirst_data();
     void groupsLargestFirst();
     void keysFollowChangesByAnotherProgram();
+    void manyMissingKeysAreMadeAtOnce();
 };
 
 void TestLookAlikes::rules_data()
@@ -180,6 +181,27 @@ void TestLookAlikes::keysFollowChangesByAnotherProgram()
 
     db.exec(QStringLiteral("DELETE FROM MstReco WHERE Id = 1"));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM MstRecoLooks")).toInt(), 0);
+}
+
+// So many that the index of keys is made anew after them.
+void TestLookAlikes::manyMissingKeysAreMadeAtOnce()
+{
+    TestDatabase db;
+    db.create();
+    db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000)"
+                           " INSERT INTO MstReco (Id, Init, Nm, Addres, City, Mob)"
+                           " SELECT i, 'MR.', 'NAME ' || (i % 25000) || ' ', 'A ', 'JAIPUR ', 0 FROM n"));
+    Connection connection;
+    connection.open(db.path());
+    QCOMPARE(LookAlikes::missingKeys(connection, 60000), 50000);
+    QVERIFY(LookAlikes::completeKeys(connection, &hindi::lookAlikeKey));
+    QCOMPARE(LookAlikes::missingKeys(connection, 60000), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(DISTINCT NameCity) FROM MstRecoLooks")).toInt(), 25000);
+    const std::vector<LookAlikes::Record> found
+        = LookAlikes::like(connection, keyOf(QStringLiteral("NAME 7"), QStringLiteral("JAIPUR")), 0);
+    QCOMPARE(found.size(), 2u);
+    QCOMPARE(found[0].serialNumber, 7);
+    QCOMPARE(found[1].serialNumber, 25007);
 }
 
 QTEST_MAIN(TestLookAlikes)

@@ -100,6 +100,18 @@ void TestMessages::failureSaysWhatFailedAndWhy_data()
     QTest::newRow("upgrade cancelled") << qint64(SQLITE_INTERRUPT) << Action::Open << "the upgrade was cancelled"
                                        << "The directory file could not be opened: it was cancelled.\n\n"
                                           "the upgrade was cancelled";
+    // A server's failures name the directory on the server, not a file.
+    QTest::newRow("server gone") << SqlError::ServerUnreachable << Action::Read << "server closed the connection"
+                                 << "The directory on the server could not be read: the database server could not be "
+                                    "reached or refused the connection, or the connection to it was lost (the server "
+                                    "restarted, or the network is down); the next action connects again.\n\n"
+                                    "server closed the connection";
+    QTest::newRow("server's other tables") << SqlError::OtherTables << Action::Open << "holds tables"
+                                           << "The directory on the server could not be opened: the database holds "
+                                              "the tables of another program.\n\nholds tables";
+    QTest::newRow("target not empty") << SqlError::NotEmpty << Action::Write << "holds 3 records"
+                                      << "The directory was not copied: the directory it was to go to holds "
+                                         "records already.\n\nholds 3 records";
 }
 
 void TestMessages::failureSaysWhatFailedAndWhy()
@@ -126,6 +138,11 @@ void TestMessages::refusedWriteSaysWhatToDo_data()
                                         "again.";
     QTest::newRow("disk error") << qint64(SQLITE_IOERR_WRITE)
                                 << "the disk reported an error. Check the disk, then try again.";
+    QTest::newRow("server gone") << SqlError::ServerUnreachable
+                                 << "the connection to the database server was lost (the server restarted, or the "
+                                    "network is down), and nothing of it was saved. Check the network, then try "
+                                    "again: the next action connects again.";
+    QTest::newRow("server's failure") << SqlError::ServerFailure << "";
     // Not the disk's refusal: the program's usual way with an unexpected error.
     QTest::newRow("constraint") << qint64(SQLITE_CONSTRAINT) << "";
     QTest::newRow("damaged") << qint64(SQLITE_CORRUPT) << "";

@@ -1,9 +1,11 @@
 #include "data/Connection.h"
+#include "data/Find.h"
 #include "data/Messages.h"
 #include "data/Queries.h"
 #include "data/RecordError.h"
 #include "data/ServerSchema.h"
 #include "data/SqlError.h"
+#include "support/FindCommandCases.h"
 #include "support/PostgresServer.h"
 #include "support/Program.h"
 #include "support/TestDatabase.h"
@@ -84,7 +86,23 @@ private Q_SLOTS:
     void twoOperatorsSavingAtOnce();
     void commandsChooseTheDatabase_data();
     void commandsChooseTheDatabase();
+    void olderDatabaseFindsTheRecordsItHolds();
+    void emptiedRecordsLeaveNoWords();
+    void findCommandOnTheServer_data();
+    void findCommandOnTheServer();
 };
+
+namespace {
+
+QList<qint64> foundNumbers(Connection& connection, const QString& typed)
+{
+    QList<qint64> numbers;
+    for (const Find::Line& line : Find::run(connection, Find::wordsOf(typed)).lines)
+        numbers.append(line.serialNumber);
+    return numbers;
+}
+
+} // namespace
 
 void TestPostgres::addressesRefused_data()
 {
@@ -127,8 +145,7 @@ void TestPostgres::emptyDatabaseGetsTheFilesTables()
         QVERIFY(connection.onServer());
     }
     QStringList expected = sqliteColumns(file);
-    // The Find window's word index is the file's own; the server keeps its version in a table.
-    expected.removeIf([](const QString& column) { return column.startsWith(QLatin1String("mstrecowords")); });
+    // The server keeps its version in a table.
     expected.append(QStringLiteral("kalvoraschema.version integer"));
     expected.sort();
     QCOMPARE(serverColumns(address), expected);
@@ -330,6 +347,81 @@ void TestPostgres::commandsChooseTheDatabase()
     QCOMPARE(serverColumns(address).contains(QStringLiteral("kalvoraschema.version integer")), made);
     // No directory file was made beside.
     QVERIFY(!QFile::exists(data.path()));
+}
+
+// The step that brings the word index indexes the records already there: those below the newest
+// chunk into the index, the newest where they stand.
+void TestPostgres::olderDatabaseFindsTheRecordsItHolds()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("olderwords"));
+    PostgresServer::run(address, ServerSchema::creation());
+    PostgresServer::run(address,
+        {QStringLiteral("INSERT INTO MstReco (Id, Nm, City, Mob) SELECT i, 'NAME' || (i % 10) || ' ', 'AGRA ',"
+                        " 9000000000 + i FROM generate_series(1, 300) AS i"),
+            QStringLiteral("INSERT INTO MstReco (Id, Nm, Addres, City) VALUES (301, 'RAM KUMAR ', '12 MAIN\nROAD ',"
+                           " 'JAIPUR '), (2000, 'RAM ', NULL, 'AGRA ')")});
+    Connection connection;
+    connection.open(address);
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Chunk FROM MstRecoWordsTail")),
+        QStringList{QStringLiteral("31")});
+    QCOMPARE(PostgresServer::column(
+                 address, QStringLiteral("SELECT length(Ids) FROM MstRecoWords WHERE Word = 'NAME3' AND Bucket = 0")),
+        QStringList{QStringLiteral("30")});
+    QCOMPARE(foundNumbers(connection, QStringLiteral("RAM")), (QList<qint64>{2000, 301}));
+    QCOMPARE(foundNumbers(connection, QStringLiteral("ROAD JAI KUM")), QList<qint64>{301});
+    QCOMPARE(foundNumbers(connection, QStringLiteral("NAME7 AGRA 900000002")), QList<qint64>{27});
+    QCOMPARE(foundNumbers(connection, QStringLiteral("900000029 NAME7")), QList<qint64>{297});
+    QCOMPARE(
+        Find::totalText(Find::run(connection, Find::wordsOf(QStringLiteral("AGRA")))), QStringLiteral("301 found"));
+}
+
+// PostgreSQL's TRUNCATE passes row triggers by: the index is emptied with the records.
+void TestPostgres::emptiedRecordsLeaveNoWords()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("emptied"));
+    Connection connection;
+    connection.open(address);
+    PostgresServer::run(address,
+        {QStringLiteral("INSERT INTO MstReco (Id, Nm) SELECT i, 'GONE ' FROM generate_series(1, 200) AS i"),
+            QStringLiteral("TRUNCATE MstReco")});
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT count(*) FROM MstRecoWords")),
+        QStringList{QStringLiteral("0")});
+    QCOMPARE(foundNumbers(connection, QStringLiteral("GONE")), QList<qint64>{});
+    // Below the tail, so into the index at once, and in the tail.
+    PostgresServer::run(
+        address, {QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (-1, 'KEPT GONE '), (500, 'GONE AGAIN ')")});
+    QCOMPARE(foundNumbers(connection, QStringLiteral("GONE")), (QList<qint64>{500, -1}));
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Word FROM MstRecoWords ORDER BY Word")),
+        (QStringList{QStringLiteral("GONE"), QStringLiteral("KEPT")}));
+}
+
+void TestPostgres::findCommandOnTheServer_data()
+{
+    FindCommandCases::addCases();
+}
+
+// `kalvora find` on a directory kept on the server, the records written there by another desk.
+void TestPostgres::findCommandOnTheServer()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("findcommand"));
+    {
+        Connection connection;
+        connection.open(address);
+    }
+    PostgresServer::run(address, {FindCommandCases::records()});
+    TestDatabase data;
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.folder());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), data.folder() + QStringLiteral("/config"));
+    const Run run = runProgram(QStringLiteral(KALVORA_EXECUTABLE),
+        QStringList{QStringLiteral("--database"), address} + arguments, {}, environment);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(QString::fromUtf8(run.err), err);
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 QTEST_GUILESS_MAIN(TestPostgres)

@@ -119,7 +119,7 @@ QSqlDatabase TestDatabase::reader()
 void TestDatabase::exec(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(reader());
-    // PostgreSQL prepares queries only: a statement without values (BEGIN, COMMIT) runs as it is.
+    // PostgreSQL prepares queries alone: a statement without values runs as it is.
     if (onServer() && binds.isEmpty()) {
         if (!q.exec(sql))
             qFatal("exec failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
@@ -166,7 +166,7 @@ void TestDatabase::addRecord(const QVariantMap& columns)
     QStringList names;
     QStringList marks;
     for (const QString& name : columns.keys()) {
-        // The server's tables were made under unquoted names, which it folds to lower case.
+        // The server's tables were made with unquoted names, which it keeps in lower case.
         names.append(Sql::identifier(onServer() ? name.toLower() : name));
         marks.append(QStringLiteral("?"));
     }

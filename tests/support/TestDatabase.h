@@ -52,3 +52,11 @@ private:
         if (TestDatabase::onServer())                                                                                  \
             QSKIP("about the directory file itself");                                                                  \
     } while (false)
+
+// Ends a test function that opens a stored record in the Search and Update window when the run is
+// on a server: the record layer changes stored rows by SQLite's rowid, which a server lacks.
+#define KALVORA_NEEDS_STORED_ROWS_ON_SERVER()                                                                          \
+    do {                                                                                                               \
+        if (TestDatabase::onServer())                                                                                  \
+            QSKIP("the Search and Update window cannot yet open a stored record on a server (rowid)");                 \
+    } while (false)

@@ -7,6 +7,8 @@
 
 #include "data/Connection.h"
 #include "data/Find.h"
+#include "data/Queries.h"
+#include "data/Recordset.h"
 #include "ui/ComboBox.h"
 
 #include <QApplication>
@@ -103,6 +105,15 @@ int count(TestDatabase& db, const QString& table)
     return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
 }
 
+// "1,3,4": the serial numbers the table holds, smallest first.
+QString serialNumbersIn(TestDatabase& db, const QString& table)
+{
+    QStringList numbers;
+    for (const QVariantMap& row : db.rows(QStringLiteral("SELECT Id FROM %1 ORDER BY Id").arg(table)))
+        numbers.append(row.value(QStringLiteral("Id")).toString());
+    return numbers.join(u',');
+}
+
 void typeEntry(const EntryWindow& w, const QString& name, const QString& city, const QString& mobile)
 {
     w.chooseSalutation(1);
@@ -135,6 +146,7 @@ private Q_SLOTS:
     void updateAsksUnlessOnlyItself();
     void reportListsTheGroupsLargestFirst();
     void mergeTakesTheChosenFields();
+    void mergedRecordsComeBackFromTheTrashOrGoForGood();
     void deleteAndRestoreKeepTheNumberAndThePhoto_data();
     void deleteAndRestoreKeepTheNumberAndThePhoto();
     void aNumberIsNeverGivenAgain();
@@ -183,6 +195,9 @@ void TestDuplicates::saveAsksBeforeASecondCopy()
     QFETCH(QString, mobile);
     QFETCH(QString, question);
     QFETCH(bool, yes);
+    // Typing the city asks for its suggestions, which compare with SQLite's COLLATE NOCASE.
+    if (TestDatabase::onServer())
+        QSKIP("the Entry window's City suggestions do not run on a server yet");
     EntryWindow w(fillLookAlikes);
     typeEntry(w, name, city, mobile);
     if (yes)
@@ -210,6 +225,7 @@ void TestDuplicates::saveAsksBeforeASecondCopy()
 
 void TestDuplicates::updateAsksUnlessOnlyItself()
 {
+    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     SearchWindow w(fillLookAlikes);
     // Record 4 unchanged looks like no other.
     w.lookUp(QStringLiteral("4"));
@@ -251,7 +267,16 @@ void TestDuplicates::reportListsTheGroupsLargestFirst()
     QCOMPARE(controlIn<QLabel>(*report, "LabCount")->text(), QStringLiteral("3 groups, 7 records"));
     QVERIFY(w.box("TxtName")->text().isEmpty());
 
+    // The button under Last Record opens the same window, built anew.
+    report->close();
+    w.click("CmdDuplicates");
+    report = openWindow<FrmDuplicates>();
+    QVERIFY(report);
+    list = controlIn<QTreeWidget>(*report, "LstGroups");
+    QCOMPARE(reportLines(*list).size(), 10);
+
     // A line opens its record in the Search and Update window.
+    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     list->setFocus();
     list->setCurrentItem(lineOf(*list, QStringLiteral("5")));
     QTest::keyClick(list, Qt::Key_Return);
@@ -259,11 +284,6 @@ void TestDuplicates::reportListsTheGroupsLargestFirst()
     QVERIFY(search);
     QCOMPARE(controlIn<ui::TextBox>(*search, "TxtGoTo")->text(), QStringLiteral("5"));
     QCOMPARE(controlIn<ui::TextBox>(*search, "TxtName")->text(), QStringLiteral("SITA DEVI "));
-
-    // The button under Last Record opens the same window, built anew.
-    report->close();
-    w.click("CmdDuplicates");
-    QVERIFY(openWindow<FrmDuplicates>());
 }
 
 void TestDuplicates::mergeTakesTheChosenFields()
@@ -298,15 +318,60 @@ void TestDuplicates::mergeTakesTheChosenFields()
     QCOMPARE(kept.value("email").toString(), QStringLiteral("ram@example.org "));
     QCOMPARE(kept.value("Mob").toDouble(), 9000000001.0);
     QCOMPARE(w.db.scalar(QStringLiteral("SELECT Pic FROM MstPic WHERE Code = 1")).toByteArray(), Photo);
-    QCOMPARE(
-        w.db.scalar(QStringLiteral("SELECT group_concat(Id) FROM MstRecoTrash")).toString(), QStringLiteral("2,5"));
-    QCOMPARE(
-        w.db.scalar(QStringLiteral("SELECT group_concat(Id) FROM (SELECT Id FROM MstReco ORDER BY Id)")).toString(),
-        QStringLiteral("1,3,4,6,7,8"));
+    QCOMPARE(serialNumbersIn(w.db, QStringLiteral("MstRecoTrash")), QStringLiteral("2,5"));
+    QCOMPARE(serialNumbersIn(w.db, QStringLiteral("MstReco")), QStringLiteral("1,3,4,6,7,8"));
     // The report is built again: one group is left.
     QCOMPARE(reportLines(*list),
         (QStringList{"2 records", "3|GITA|KOTA|9000000002", "6|GITA RANI|BUNDI|9000000002", "2 records",
             "7|jke yky|y[kuÅ|", "8|jke  yky|y[kuÅ|"}));
+}
+
+// What merges moved to the trash comes back under its number with its photo, or goes for good, its
+// number still never given again.
+void TestDuplicates::mergedRecordsComeBackFromTheTrashOrGoForGood()
+{
+    const QByteArray keptPhoto = QByteArrayLiteral("\xff\xd8\xff\xe0 the kept photo");
+    SearchWindow w([&keptPhoto](TestDatabase& db) {
+        fillLookAlikes(db);
+        // The kept record has a photo of its own: record 2's goes to the trash with it.
+        db.exec(
+            QStringLiteral("INSERT INTO MstPic (Code, Pic, PicLen) VALUES (1, ?, ?)"), {keptPhoto, keptPhoto.size()});
+    });
+    QTest::keyClick(w.control("TxtName"), Qt::Key_D, Qt::ControlModifier);
+    FrmDuplicates* report = openWindow<FrmDuplicates>();
+    QVERIFY(report);
+    auto* list = controlIn<QTreeWidget>(*report, "LstGroups");
+    for (const char* keep : {"1", "7"}) {
+        list->setCurrentItem(lineOf(*list, QString::fromLatin1(keep)));
+        w.dialogs.answerNext(ui::Answer::Yes);
+        clickIn(*report, "CmdMerge");
+    }
+    QCOMPARE(serialNumbersIn(w.db, QStringLiteral("MstRecoTrash")), QStringLiteral("2,5,8"));
+    QCOMPARE(w.db.scalar(QStringLiteral("SELECT Pic FROM MstPic WHERE Code = 1")).toByteArray(), keptPhoto);
+
+    QTest::keyClick(list, Qt::Key_T, Qt::ControlModifier);
+    FrmTrash* trash = openWindow<FrmTrash>();
+    QVERIFY(trash);
+    auto* lines = controlIn<QTreeWidget>(*trash, "LstTrash");
+    QCOMPARE(lines->topLevelItemCount(), 3);
+    lines->setCurrentItem(lines->findItems(QStringLiteral("2"), Qt::MatchExactly, 0).value(0));
+    w.dialogs.clear();
+    clickIn(*trash, "CmdRestore");
+    QCOMPARE(w.dialogs.texts(), QStringList{QStringLiteral("Record 2 is restored.")});
+    QCOMPARE(w.db.scalar(QStringLiteral("SELECT Phone FROM MstReco WHERE Id = 2")).toDouble(), 2345678.0);
+    QCOMPARE(w.db.scalar(QStringLiteral("SELECT Pic FROM MstPic WHERE Code = 2")).toByteArray(), Photo);
+    QCOMPARE(count(w.db, QStringLiteral("MstPicTrash")), 0);
+    QCOMPARE(w.db.scalar(QStringLiteral("SELECT count(*) FROM MstRecoLooks WHERE NameCity IS NULL")).toInt(), 0);
+    QCOMPARE(lines->topLevelItemCount(), 2);
+
+    w.dialogs.answerNext(ui::Answer::Yes);
+    clickIn(*trash, "CmdEmpty");
+    QCOMPARE(count(w.db, QStringLiteral("MstRecoTrash")), 0);
+    QCOMPARE(serialNumbersIn(w.db, QStringLiteral("MstReco")), QStringLiteral("1,2,3,4,6,7"));
+    // Record 8 is gone for good, and the next record still gets 9.
+    Connection connection;
+    connection.open(w.db.path());
+    QCOMPARE(connection.execute(Queries::largestSerialNumber()).value(0).toInt(), 8);
 }
 
 void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto_data()
@@ -319,6 +384,7 @@ void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto_data()
 void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto()
 {
     QFETCH(bool, yes);
+    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     SearchWindow w(fillLookAlikes);
     QVERIFY(!w.control("CmdDelete")->isEnabled());
     w.lookUp(QStringLiteral("2"));
@@ -369,6 +435,7 @@ void TestDuplicates::deleteAndRestoreKeepTheNumberAndThePhoto()
 
 void TestDuplicates::aNumberIsNeverGivenAgain()
 {
+    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     SearchWindow w(fillLookAlikes);
     auto deleteRecord = [&w](const QString& serialNumber) {
         w.lookUp(serialNumber);
@@ -401,6 +468,7 @@ void TestDuplicates::aNumberIsNeverGivenAgain()
 
 void TestDuplicates::deleteComesAfterTheWindowsControls()
 {
+    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     SearchWindow w(fillLookAlikes);
     w.lookUp(QStringLiteral("4"));
     w.control("CmbCity")->setFocus();
@@ -413,6 +481,7 @@ void TestDuplicates::deleteComesAfterTheWindowsControls()
 // Read without its upgrade, it has neither keys nor trash: the windows say so and the program goes on.
 void TestDuplicates::anOlderReadOnlyFileIsTold()
 {
+    KALVORA_FILE_ONLY();
     EntryWindow w([](TestDatabase& db) {
         fillLookAlikes(db);
         for (const char* statement :

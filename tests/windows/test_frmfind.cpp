@@ -420,6 +420,7 @@ void TestFrmFind::countStopsPastTenThousand()
 
 void TestFrmFind::readOnlyOlderFileSaysWhyNothingIsFound()
 {
+    KALVORA_FILE_ONLY();
     EntryWindow w([](TestDatabase& db) {
         fillNames(db);
         db.exec(QStringLiteral("DROP TABLE MstRecoWords"));

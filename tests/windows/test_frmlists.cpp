@@ -114,6 +114,7 @@ private Q_SLOTS:
 
 void TestFrmLists::categoryAndSubCategoryAddedShowInTheSearchWindowAtOnce()
 {
+    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     SearchWindow w(fillDirectory);
     w.lookUp(QStringLiteral("1"));
     QCOMPARE(w.control<ui::ComboBox>("cmbCategory2")->text(), QStringLiteral("okf\"kZd"));
@@ -196,6 +197,7 @@ void TestFrmLists::renamedSalutationShowsInTheSearchWindowInTheRecordsScript()
     QFETCH(QString, record);
     QFETCH(QString, before);
     QFETCH(QString, after);
+    KALVORA_NEEDS_STORED_ROWS_ON_SERVER();
     SearchWindow w(fillDirectory);
     w.lookUp(record);
     auto* salutations = w.control<ui::ComboBox>("CmbInit");
@@ -300,6 +302,8 @@ void TestFrmLists::unicodeTypedIsStoredAsKrutiDev()
 // removal then stops among its records.
 void TestFrmLists::cancelledRemovalLeavesEverything()
 {
+    if (TestDatabase::onServer())
+        QSKIP("Cancel does not yet stop a statement that waits on a server");
     EntryWindow w([](TestDatabase& db) {
         db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000)"
                                " INSERT INTO MstReco (Id, Init, InitId, Nm) SELECT i, 'MR.', 1, 'A ' FROM n"));
@@ -324,6 +328,7 @@ void TestFrmLists::cancelledRemovalLeavesEverything()
 
 void TestFrmLists::readOnlyFileTakesNoChange()
 {
+    KALVORA_FILE_ONLY();
     EntryWindow w([](TestDatabase& db) { QVERIFY(QFile::setPermissions(db.path(), QFile::ReadOwner)); });
     w.click("CmdLists");
     ListsWindow lists;
