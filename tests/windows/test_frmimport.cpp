@@ -190,7 +190,6 @@ void TestFrmImport::cancelWritesNothing()
 
 void TestFrmImport::backupFromEitherWindow()
 {
-    KALVORA_FILE_ONLY();
     EntryWindow entry(fillDirectory);
     const QString copy = entry.db.folder() + QStringLiteral("/backup.db");
     entry.dialogs.chooseNextFile(copy);
@@ -210,7 +209,6 @@ void TestFrmImport::backupFromEitherWindow()
 
 void TestFrmImport::restoreFromTheImportWindow()
 {
-    KALVORA_FILE_ONLY();
     EntryWindow entry(fillDirectory);
     const QString backup = entry.db.folder() + QStringLiteral("/backup.db");
     Backup::copy(entry.db.path(), backup);
@@ -241,11 +239,8 @@ void TestFrmImport::restoreFromTheImportWindow()
 void TestFrmImport::lookAlikesAreRefusedUnlessTheBoxIsTicked()
 {
     EntryWindow entry(fillDirectory);
-    // A backup and its restore are the file's.
-    const bool file = !TestDatabase::onServer();
     const QString backup = entry.db.folder() + QStringLiteral("/backup.db");
-    if (file)
-        Backup::copy(entry.db.path(), backup);
+    Backup::copy(entry.db.path(), backup);
     QTest::keyClick(entry.control("TxtName"), Qt::Key_F3);
     auto* search = shownWindow<FrmSearchUpdate>();
     QVERIFY(search);
@@ -283,11 +278,6 @@ void TestFrmImport::lookAlikesAreRefusedUnlessTheBoxIsTicked()
     click(window, "CmdImport");
     QCOMPARE(summary->text(), QStringLiteral("2 imported (serial numbers 40,002-40,003), 0 refused"));
     QTRY_VERIFY(entry.box("TxtLast")->text().startsWith(QStringLiteral("40003  GEETA")));
-    if (!file) {
-        delete window;
-        delete search;
-        return;
-    }
 
     // A restore puts the backup's newest record back in both windows.
     entry.dialogs.chooseNextFile(backup);
