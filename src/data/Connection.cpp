@@ -4,6 +4,7 @@
 #include "data/RecordError.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "data/ServerCancel.h"
 #include "data/ServerSchema.h"
 #include "data/ServerStatements.h"
 #include "data/SqlError.h"
@@ -21,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -205,6 +207,7 @@ void Connection::openServer(const QString& address)
     if (!m_db.open())
         throw SqlError::fromServer(m_db.lastError());
     m_server = true;
+    m_address = address;
     prepareServer();
 }
 
@@ -225,11 +228,7 @@ template <typename Job> auto Connection::onServerTransaction(Job job)
         write(QStringLiteral("COMMIT"));
         return result;
     } catch (const RecordError&) {
-        try {
-            run(QStringLiteral("ROLLBACK"));
-        } catch (const RecordError&) {
-            // A connection that is gone has no transaction left.
-        }
+        rollBack();
         throw;
     }
 }
@@ -473,6 +472,25 @@ void Connection::reconnect()
 
 QSqlQuery Connection::run(const QString& text, const QVariantList& binds)
 {
+    // SQLite's progress handler asks on its own, also inside a statement.
+    if (m_cancelled && (*m_cancelled)())
+        throw RecordError(SqlError::Interrupt, QStringLiteral("interrupted"));
+    return runStatement(text, binds);
+}
+
+// Also when cancelled: what a cancel leaves is rolled back.
+void Connection::rollBack()
+{
+    try {
+        runStatement(QStringLiteral("ROLLBACK"), {});
+    } catch (const RecordError&) {
+        // SQLite has already rolled back after the failure that brought us here, and a server
+        // connection that is gone has no transaction left.
+    }
+}
+
+QSqlQuery Connection::runStatement(const QString& text, const QVariantList& binds)
+{
     // Qt's driver closes a server's connection that it finds gone.
     if (m_server && !m_db.isOpen())
         m_lost = true;
@@ -622,17 +640,29 @@ Recordset Connection::execute(const Query& query)
 }
 
 Connection::Cancellable::Cancellable(Connection& connection, std::function<bool()> cancelled)
-    : m_handle(connection.onServer() ? nullptr : handleOf(connection.m_db))
+    : m_connection(connection)
+    , m_handle(connection.onServer() ? nullptr : handleOf(connection.m_db))
     , m_cancelled(std::move(cancelled))
 {
-    if (m_handle)
+    if (m_handle) {
         sqlite3_progress_handler(m_handle, 1000, cancelledProgress, &m_cancelled);
+        return;
+    }
+    // A server is asked before each statement, and to cancel the one that runs.
+    QSqlQuery backend = connection.run(QStringLiteral("SELECT pg_backend_pid()"));
+    m_serverCancel = std::make_unique<ServerCancel>(
+        connection.m_db, backend.next() ? backend.value(0).toLongLong() : 0, m_cancelled);
+    m_previous = std::exchange(connection.m_cancelled, &m_cancelled);
 }
 
 Connection::Cancellable::~Cancellable()
 {
-    if (m_handle)
+    if (m_handle) {
         sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+        return;
+    }
+    m_serverCancel.reset();
+    m_connection.m_cancelled = m_previous;
 }
 
 Connection::Transaction::Transaction(Connection& connection)
@@ -651,11 +681,7 @@ Connection::Transaction::Transaction(Connection& connection)
         // that writes without this lock.
         m_connection.write(QStringLiteral("LOCK TABLE MstReco IN EXCLUSIVE MODE"));
     } catch (const RecordError&) {
-        try {
-            m_connection.run(QStringLiteral("ROLLBACK"));
-        } catch (const RecordError&) {
-            // A connection that is gone has no transaction left.
-        }
+        m_connection.rollBack();
         --m_connection.m_transactions;
         throw;
     }
@@ -665,12 +691,7 @@ Connection::Transaction::~Transaction()
 {
     if (!m_open)
         return;
-    try {
-        m_connection.run(QStringLiteral("ROLLBACK"));
-    } catch (const RecordError&) {
-        // SQLite has already rolled back after the failure that brought us here; a server's
-        // connection that is gone has no transaction left.
-    }
+    m_connection.rollBack();
     --m_connection.m_transactions;
 }
 
@@ -690,11 +711,7 @@ Connection::Snapshot::~Snapshot()
 {
     if (!m_own)
         return;
-    try {
-        m_connection.run(QStringLiteral("ROLLBACK"));
-    } catch (const RecordError&) {
-        // A connection that is gone has no transaction left.
-    }
+    m_connection.rollBack();
     --m_connection.m_transactions;
 }
 

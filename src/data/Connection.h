@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 class Recordset;
+class ServerCancel;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -44,8 +45,8 @@ public:
     static void requireSameSqlite(const QString& driverSource, const QString& linkedSource);
     void close();
     bool isOpen() const;
-    // The file opened.
-    QString path() const { return m_db.databaseName(); }
+    // The file opened, or the server's address as given: what open() takes.
+    QString path() const { return m_server ? m_address : m_db.databaseName(); }
     // Opened for reading only: the file or its folder may not be written.
     bool isReadOnly() const { return m_readOnly; }
     // On a PostgreSQL server rather than a file: for the record layer's own paths alone.
@@ -93,7 +94,9 @@ public:
     };
 
     // While it lives, a statement on the connection that runs while cancelled() says yes ends
-    // with SqlError::Interrupt, and its transaction is rolled back by its owner.
+    // with SqlError::Interrupt, and its transaction is rolled back by its owner. On a server
+    // cancelled() is also asked from a thread of its own while a statement runs: it must be safe
+    // to call from any thread.
     class Cancellable {
     public:
         Cancellable(Connection& connection, std::function<bool()> cancelled);
@@ -102,8 +105,11 @@ public:
         Cancellable& operator=(const Cancellable&) = delete;
 
     private:
+        Connection& m_connection;
         sqlite3* m_handle = nullptr;
         std::function<bool()> m_cancelled;
+        const std::function<bool()>* m_previous = nullptr;
+        std::unique_ptr<ServerCancel> m_serverCancel;
     };
 
     // While it lives, the connection keeps up to megabytes of the file in memory, so that a
@@ -152,6 +158,8 @@ public:
     };
 
 private:
+    QSqlQuery runStatement(const QString& text, const QVariantList& binds);
+    void rollBack();
     void reconnect();
     RecordError serverFailure(const QSqlError& error);
     void openServer(const QString& address);
@@ -170,9 +178,12 @@ private:
     };
 
     QString m_name;
+    QString m_address;
     QSqlDatabase m_db;
     bool m_readOnly = false;
     bool m_server = false;
+    // On a server, the cancel asked before each statement (Cancellable).
+    const std::function<bool()>* m_cancelled = nullptr;
     // The server's connection failed: the next statement outside a transaction opens it anew.
     bool m_lost = false;
     int m_transactions = 0;

@@ -299,6 +299,13 @@ std::optional<Record> first(Connection& connection, const QString& key, double m
     const qint64 below = before > 0 ? before : std::numeric_limits<qint64>::max();
     std::optional<Record> found;
     auto lowest = [&](const QString& text, const QVariant& value) {
+        if (connection.onServer()) {
+            QSqlQuery row = connection.run(text, {value, below});
+            if (row.next() && (!found || row.value(0).toLongLong() < found->serialNumber))
+                found = Record{row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString(),
+                    row.value(3).toDouble()};
+            return;
+        }
         eachRow(connection, text, {value, below}, [&](sqlite3_stmt* row) {
             const qint64 number = sqlite3_column_int64(row, 0);
             if (!found || number < found->serialNumber) {

@@ -238,6 +238,8 @@ Recordset Recordset::readServer(Connection& connection, const Query& query)
         const ServerTable table = serverTable(connection, query.table);
         set.m_table = table.name;
         set.m_key = table.key;
+        set.m_condition = query.text;
+        set.m_conditionBinds = query.bindsOn(true);
         text = keyFirst ? QStringLiteral("SELECT %1, * FROM %2 WHERE %3")
                               .arg(Sql::identifier(table.key), Sql::identifier(table.name), query.text)
                         : QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(Sql::identifier(table.name));
@@ -519,11 +521,22 @@ void Recordset::update()
                     Action::Write);
             }
             binds.append(key);
-            m_connection->write(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                    .arg(Sql::identifier(m_table), assignments.join(u','), keyIs()),
-                binds);
+            // A place may be taken by another row once the one read was changed and its place
+            // reclaimed: the row must still be one the recordset's query chose.
+            const bool placed = m_key == QLatin1String("ctid");
+            if (placed)
+                binds += m_conditionBinds;
+            QSqlQuery done
+                = m_connection->write(QStringLiteral("UPDATE %1 SET %2 WHERE %3%4 RETURNING CAST(ctid AS text)")
+                                          .arg(Sql::identifier(m_table), assignments.join(u','), keyIs(),
+                                              placed ? QStringLiteral(" AND (%1)").arg(m_condition) : QString()),
+                    binds);
+            // Another desk deleted the row, or changed it and so moved it, meanwhile.
+            if (!done.next())
+                throw RecordError(SqlError::ServerFailure,
+                    QStringLiteral("another operator changed the row meanwhile; nothing was changed"), Action::Write);
             // A change moves the row to another place; the key follows a change of the key itself.
-            key = keyAssigned(key);
+            key = placed ? QVariant(done.value(0).toString()) : keyAssigned(key);
         } else {
             binds.append(m_rowIds[std::size_t(m_position)]);
             m_connection->write(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")

@@ -83,6 +83,8 @@ private:
     std::vector<qint64> m_rowIds; // the table's rowid of each row, for changes
     QString m_key; // on a server: the column that names a row
     std::vector<QVariant> m_keys; // on a server: each row's value of it, none when not known
+    QString m_condition; // on a server: the condition the rows were chosen by, and its values
+    QVariantList m_conditionBinds;
     int m_position = 0;
     bool m_adding = false;
     std::map<int, QVariant> m_pending;

@@ -6,6 +6,7 @@
 #include "data/Queries.h"
 
 #include <QScopeGuard>
+#include <QSqlQuery>
 
 #include <sqlite3.h>
 
@@ -26,6 +27,69 @@ std::optional<double> numberOf(sqlite3_stmt* statement, int column)
     return sqlite3_column_double(statement, column);
 }
 
+// On a server the same query in its own words, its rows stepped once through Qt's driver.
+template <typename Take> void eachServerRow(Connection& connection, const Query& query, Take take)
+{
+    QSqlQuery rows = connection.run(query.textOn(true), query.binds);
+    while (rows.next())
+        take(rows);
+}
+
+std::optional<double> numberOf(const QSqlQuery& row, int column)
+{
+    const QVariant value = row.value(column);
+    if (value.isNull())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+// The columns of Queries::selectedRecords, as each engine gives them; a text's bytes are copied by
+// copy(bytes, size), which gives their span.
+template <typename Copy> struct FileColumns {
+    sqlite3_stmt* statement;
+    Copy& copy;
+    qint64 integer(int column) const { return sqlite3_column_int64(statement, column); }
+    std::optional<double> number(int column) const { return numberOf(statement, column); }
+    StoredChunk::Span text(int column) const
+    {
+        const unsigned char* text = sqlite3_column_text(statement, column);
+        return copy(text, text ? sqlite3_column_bytes(statement, column) : 0);
+    }
+};
+
+template <typename Copy> struct ServerColumns {
+    const QSqlQuery& row;
+    Copy& copy;
+    qint64 integer(int column) const { return row.value(column).toLongLong(); }
+    std::optional<double> number(int column) const { return numberOf(row, column); }
+    StoredChunk::Span text(int column) const
+    {
+        const QByteArray text = row.value(column).toString().toUtf8();
+        return copy(text.constData(), int(text.size()));
+    }
+};
+
+template <typename Columns> void readColumns(StoredChunk::Record& record, const Columns& row)
+{
+    record.serialNumber = row.integer(0);
+    record.texts[StoredChunk::Salutation] = row.text(1);
+    record.texts[StoredChunk::Name] = row.text(2);
+    record.texts[StoredChunk::Address] = row.text(3);
+    record.texts[StoredChunk::City] = row.text(4);
+    record.texts[StoredChunk::District] = row.text(5);
+    record.texts[StoredChunk::State] = row.text(6);
+    record.pin = row.number(7);
+    record.std = row.number(8);
+    record.phone = row.number(9);
+    record.mobile = row.number(10);
+    record.categoryNumber = row.integer(11);
+    record.subCategoryNumber = row.integer(12);
+    record.texts[StoredChunk::Email] = row.text(13);
+    record.texts[StoredChunk::WebSite] = row.text(14);
+    record.hasPhoto = row.integer(15) != 0;
+    record.salutationNumber = row.integer(16);
+}
+
 } // namespace
 
 SelectionReader::SelectionReader(Connection& connection, Selection selection)
@@ -44,6 +108,13 @@ SelectionReader::SelectionReader(Connection& connection, Selection selection)
 std::vector<CategoryRow> SelectionReader::categoryRows(Connection& connection)
 {
     std::vector<CategoryRow> rows;
+    if (connection.onServer()) {
+        eachServerRow(connection, Queries::categoryRows(), [&](const QSqlQuery& row) {
+            rows.push_back({row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toLongLong(),
+                row.value(3).toString()});
+        });
+        return rows;
+    }
     eachKeptRow(connection, Queries::categoryRows(), [&](sqlite3_stmt* statement) {
         rows.push_back({sqlite3_column_int64(statement, 0), textOf(statement, 1), sqlite3_column_int64(statement, 2),
             textOf(statement, 3)});
@@ -54,6 +125,11 @@ std::vector<CategoryRow> SelectionReader::categoryRows(Connection& connection)
 qint64 SelectionReader::count()
 {
     qint64 count = 0;
+    if (m_connection.onServer()) {
+        eachServerRow(m_connection, Queries::selectedCount(m_selection),
+            [&](const QSqlQuery& row) { count = row.value(0).toLongLong(); });
+        return count;
+    }
     eachKeptRow(m_connection, Queries::selectedCount(m_selection),
         [&](sqlite3_stmt* statement) { count = sqlite3_column_int64(statement, 0); });
     return count;
@@ -86,30 +162,16 @@ void SelectionReader::next(StoredChunk& into, bool photos)
             into.bytes.append(static_cast<const char*>(bytes), span.size);
         return span;
     };
-    auto textSpan = [&copy](sqlite3_stmt* statement, int column) {
-        const unsigned char* text = sqlite3_column_text(statement, column);
-        return copy(text, text ? sqlite3_column_bytes(statement, column) : 0);
-    };
-    eachKeptRow(m_connection, Queries::selectedRecords(m_selection, m_after, ChunkSize), [&](sqlite3_stmt* statement) {
-        StoredChunk::Record& record = into.records.emplace_back();
-        record.serialNumber = sqlite3_column_int64(statement, 0);
-        record.texts[StoredChunk::Salutation] = textSpan(statement, 1);
-        record.texts[StoredChunk::Name] = textSpan(statement, 2);
-        record.texts[StoredChunk::Address] = textSpan(statement, 3);
-        record.texts[StoredChunk::City] = textSpan(statement, 4);
-        record.texts[StoredChunk::District] = textSpan(statement, 5);
-        record.texts[StoredChunk::State] = textSpan(statement, 6);
-        record.pin = numberOf(statement, 7);
-        record.std = numberOf(statement, 8);
-        record.phone = numberOf(statement, 9);
-        record.mobile = numberOf(statement, 10);
-        record.categoryNumber = sqlite3_column_int64(statement, 11);
-        record.subCategoryNumber = sqlite3_column_int64(statement, 12);
-        record.texts[StoredChunk::Email] = textSpan(statement, 13);
-        record.texts[StoredChunk::WebSite] = textSpan(statement, 14);
-        record.hasPhoto = sqlite3_column_int(statement, 15) != 0;
-        record.salutationNumber = sqlite3_column_int64(statement, 16);
-    });
+    const Query chunk = Queries::selectedRecords(m_selection, m_after, ChunkSize);
+    if (m_connection.onServer()) {
+        eachServerRow(m_connection, chunk, [&](const QSqlQuery& row) {
+            readColumns(into.records.emplace_back(), ServerColumns{row, copy});
+        });
+    } else {
+        eachKeptRow(m_connection, chunk, [&](sqlite3_stmt* statement) {
+            readColumns(into.records.emplace_back(), FileColumns{statement, copy});
+        });
+    }
     if (into.records.size() < std::size_t(ChunkSize))
         m_done = true;
     if (!into.records.empty())
@@ -120,6 +182,11 @@ void SelectionReader::next(StoredChunk& into, bool photos)
     for (StoredChunk::Record& record : into.records) {
         if (!record.hasPhoto)
             continue;
+        if (m_connection.onServer()) {
+            const QByteArray photo = photoOf(record.serialNumber);
+            record.photo = copy(photo.constData(), int(photo.size()));
+            continue;
+        }
         eachKeptRow(m_connection, Queries::photoBytes(record.serialNumber), [&](sqlite3_stmt* statement) {
             record.photo = copy(sqlite3_column_blob(statement, 0), sqlite3_column_bytes(statement, 0));
         });
@@ -159,6 +226,11 @@ std::pair<const QString*, const QString*> SelectionReader::categoryTexts(qint64 
 QByteArray SelectionReader::photoOf(qint64 serialNumber)
 {
     QByteArray photo;
+    if (m_connection.onServer()) {
+        eachServerRow(m_connection, Queries::photoBytes(serialNumber),
+            [&](const QSqlQuery& row) { photo = row.value(0).toByteArray(); });
+        return photo;
+    }
     eachKeptRow(m_connection, Queries::photoBytes(serialNumber), [&](sqlite3_stmt* statement) {
         photo = QByteArray(
             static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
@@ -170,6 +242,11 @@ QString directoryIdentity(Connection& connection)
 {
     QString uid;
     try {
+        if (connection.onServer()) {
+            eachServerRow(
+                connection, Queries::directoryIdentity(), [&](const QSqlQuery& row) { uid = row.value(0).toString(); });
+            return uid;
+        }
         eachKeptRow(
             connection, Queries::directoryIdentity(), [&](sqlite3_stmt* statement) { uid = textOf(statement, 0); });
     } catch (const RecordError&) {

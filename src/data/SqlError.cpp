@@ -28,6 +28,9 @@ RecordError SqlError::fromServer(const QSqlError& error)
     // lock_not_available: the wait for another operator's save ran out (lock_timeout).
     if (state == QLatin1String("55P03"))
         return RecordError(ServerBusy, description);
+    // query_canceled: a Cancel asked the server to stop the statement (ServerCancel).
+    if (state == QLatin1String("57014"))
+        return RecordError(Interrupt, description);
     if (state == QLatin1String("42P01"))
         return RecordError(RecordError::MissingTable, description);
     if (error.type() == QSqlError::ConnectionError || state.startsWith(QLatin1String("08"))

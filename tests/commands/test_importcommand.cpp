@@ -46,8 +46,10 @@ QString dump(TestDatabase& db)
             values.append(it.key() + u'=' + (it.value().isNull() ? QStringLiteral("NULL") : it.value().toString()));
         lines.append(values.join(u'|'));
     }
+    const QString hex
+        = TestDatabase::onServer() ? QStringLiteral("upper(encode(Pic, 'hex'))") : QStringLiteral("hex(Pic)");
     for (const QVariantMap& row :
-        db.rows(QStringLiteral("SELECT Code, hex(Pic) AS Pic, PicLen FROM MstPic ORDER BY Code")))
+        db.rows(QStringLiteral("SELECT Code, %1 AS Pic, PicLen FROM MstPic ORDER BY Code").arg(hex)))
         lines.append(
             QStringLiteral("photo %1 %2 %3")
                 .arg(row.value("Code").toString(), row.value("Pic").toString(), row.value("PicLen").toString()));
@@ -145,24 +147,37 @@ void TestImportCommand::aKillPartWayLeavesTheFileAsItWas()
             + QByteArray::number(9000000000LL + i) + "\n";
     const QString csv = FileBytes::write(db.folder() + QStringLiteral("/big.csv"), bytes);
     const QString before = dump(db);
-    const QString wordIndex = QStringLiteral(
-        "SELECT (SELECT Chunk FROM MstRecoWordsTail) || ':' ||"
-        " coalesce((SELECT group_concat(Bucket || ' ' || Word || ' ' || Ids, '|') FROM MstRecoWords), '')");
+    // The file's word index is kept by its own triggers; a server keeps none yet.
+    const QString wordIndex = TestDatabase::onServer()
+        ? QStringLiteral("SELECT 0")
+        : QStringLiteral(
+            "SELECT (SELECT Chunk FROM MstRecoWordsTail) || ':' ||"
+            " coalesce((SELECT group_concat(Bucket || ' ' || Word || ' ' || Ids, '|') FROM MstRecoWords), '')");
     const QVariant wordsBefore = db.scalar(wordIndex);
     const QString journal = db.path() + QStringLiteral("-journal");
+    // The file's transaction writes its journal; a server's first takes the writers' lock.
+    auto writing = [&] {
+        if (!TestDatabase::onServer())
+            return QFileInfo(journal).size() > 0;
+        return db.scalar(QStringLiteral("SELECT count(*) FROM pg_locks AS l JOIN pg_class AS c ON c.oid = l.relation"
+                                        " WHERE c.relname = 'mstreco' AND l.mode = 'ExclusiveLock' AND l.granted"))
+                   .toLongLong()
+            > 0;
+    };
 
     QProcess import;
     import.start(QStringLiteral(KALVORA_EXECUTABLE), {QStringLiteral("import"), csv});
     QVERIFY(import.waitForStarted());
     // Killed at a random moment once the transaction is writing.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(journal).size() > 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(writing(), 20000);
     QThread::msleep(200 + QRandomGenerator::global()->bounded(1500));
     QCOMPARE(import.state(), QProcess::Running);
     ::kill(pid_t(import.processId()), SIGKILL);
     QVERIFY(import.waitForFinished(10000));
     QCOMPARE(import.exitStatus(), QProcess::CrashExit);
 
-    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    if (!TestDatabase::onServer())
+        QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     QCOMPARE(dump(db), before);
     QCOMPARE(db.scalar(wordIndex), wordsBefore);
     QVERIFY(!QFile::exists(csv + QStringLiteral(".rejects.csv")));
@@ -213,6 +228,7 @@ void TestImportCommand::ourExportComesBackAsItWent()
 
 void TestImportCommand::backupAndRestore()
 {
+    KALVORA_FILE_ONLY();
     TestDatabase db;
     db.create();
     db.addRecord({{"Id", 1}, {"Init", "MR."}, {"InitId", 1}, {"Nm", "KEPT "}, {"Addres", "A "}, {"City", "KOTA "}});

@@ -379,6 +379,7 @@ void TestCsvImport::aRowThatLooksLikeAnotherIsRefused()
 
 void TestCsvImport::aFullDiskLeavesTheFileAsItWas()
 {
+    KALVORA_FILE_ONLY();
     TestDatabase db;
     db.create();
     db.addRecord({{"Id", 1}, {"Init", "MR."}, {"InitId", 1}, {"Nm", "OLD "}, {"Addres", "A "}, {"City", "KOTA "}});

@@ -193,6 +193,7 @@ void TestOldFile::aMissingTableWritesNothing()
 
 void TestOldFile::aBackupWhileAnotherConnectionWritesIsConsistent()
 {
+    KALVORA_FILE_ONLY();
     TestDatabase db;
     db.create();
     {
@@ -261,6 +262,7 @@ void TestOldFile::aDamagedOrForeignBackupIsRefusedAndTheFileKept_data()
 
 void TestOldFile::aDamagedOrForeignBackupIsRefusedAndTheFileKept()
 {
+    KALVORA_FILE_ONLY();
     QFETCH(QString, kind);
     QFETCH(QString, reason);
     TestDatabase db;
@@ -320,6 +322,7 @@ void TestOldFile::aDamagedOrForeignBackupIsRefusedAndTheFileKept()
 
 void TestOldFile::aRestoreKeepsTheCurrentFile()
 {
+    KALVORA_FILE_ONLY();
     TestDatabase db;
     db.create();
     db.addRecord(
@@ -341,6 +344,7 @@ void TestOldFile::aRestoreKeepsTheCurrentFile()
 
 void TestOldFile::aRestoreWaitsForNoWindow()
 {
+    KALVORA_FILE_ONLY();
     TestDatabase db;
     db.create();
     const QString backup = db.folder() + QStringLiteral("/backup.db");

@@ -69,7 +69,7 @@ struct Photos {
             {code, bytes, qint32(bytes.size())});
     }
 
-    QList<QVariantMap> rows() { return db.rows(QStringLiteral("SELECT Code, Pic, PicLen FROM MstPic ORDER BY rowid")); }
+    QList<QVariantMap> rows() { return db.rows(QStringLiteral("SELECT Code, Pic, PicLen FROM MstPic ORDER BY Code")); }
 
     // The photo of code as stored, or nothing when it has no row.
     std::optional<QByteArray> photoOf(qint32 code)

@@ -69,7 +69,7 @@ struct Store {
 
     QList<QVariantMap> photos()
     {
-        return db.rows(QStringLiteral("SELECT Code, Pic, PicLen FROM MstPic ORDER BY rowid"));
+        return db.rows(QStringLiteral("SELECT Code, Pic, PicLen FROM MstPic ORDER BY Code"));
     }
 };
 
