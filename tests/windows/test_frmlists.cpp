@@ -300,8 +300,6 @@ void TestFrmLists::unicodeTypedIsStoredAsKrutiDev()
 // removal then stops among its records.
 void TestFrmLists::cancelledRemovalLeavesEverything()
 {
-    if (TestDatabase::onServer())
-        QSKIP("Cancel does not yet stop a statement that waits on a server");
     EntryWindow w([](TestDatabase& db) {
         db.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000)"
                                " INSERT INTO MstReco (Id, Init, InitId, Nm) SELECT i, 'MR.', 1, 'A ' FROM n"));
@@ -314,7 +312,13 @@ void TestFrmLists::cancelledRemovalLeavesEverything()
     QTest::keyClick(moveTo, Qt::Key_End);
     // The file is held until Cancel is pressed.
     const CancelProgress cancel({}, [&w] { w.db.exec(QStringLiteral("COMMIT")); });
-    w.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    // On a server, the lock every writer takes.
+    if (TestDatabase::onServer()) {
+        w.db.exec(QStringLiteral("BEGIN"));
+        w.db.exec(QStringLiteral("LOCK TABLE MstReco IN EXCLUSIVE MODE"));
+    } else {
+        w.db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
     w.dialogs.answerNext(ui::Answer::Yes);
     lists.click("CmdRemoveSalutation");
     QVERIFY(cancel.pressed());
