@@ -286,6 +286,7 @@ std::vector<TableRows> writeFile(Connection& from, const QString& destination, c
     try {
         Connection to;
         to.open(partial);
+        // Enough that the pages are written about once, yet a bound on a million records' move.
         const Connection::LargeCache cache(to, 32);
         Connection::Transaction transaction(to);
         counts = replace(from, to, progress);
