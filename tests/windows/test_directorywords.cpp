@@ -1,5 +1,6 @@
 // What the windows say of the directory, where it differs between a file and a server: each run
 // says what is true of its own directory.
+#include "support/CancelProgress.h"
 #include "support/PostgresServer.h"
 #include "support/SearchWindow.h"
 
@@ -7,7 +8,9 @@
 #include "windows/FrmImport.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 
@@ -39,6 +42,7 @@ class TestDirectoryWords : public QObject {
 private Q_SLOTS:
     void restoreQuestionNamesWhatIsKept();
     void unreadSuggestionsNameTheDirectory();
+    void serverBackupToldInRows();
 };
 
 // Restore's question names the file the present records are kept in: beside the directory file,
@@ -84,6 +88,32 @@ void TestDirectoryWords::unreadSuggestionsNameTheDirectory()
         ? QStringLiteral("The suggestions could not be read from the directory on the server. (")
         : QStringLiteral("The suggestions could not be read from the directory file. (");
     QVERIFY2(text.startsWith(expected), qPrintable(text));
+}
+
+// Ctrl+B's progress on a server counts the rows copied: a server has no pages of a file.
+void TestDirectoryWords::serverBackupToldInRows()
+{
+    if (!TestDatabase::onServer())
+        QSKIP("a file's backup is told in its pages");
+    SearchWindow w(fillThree);
+    PostgresServer::run(w.db.path(),
+        {QStringLiteral("INSERT INTO MstReco (Id, Init, InitId, Nm, Addres, City) "
+                        "SELECT i, 'MR.', 1, 'MANY ' || i, 'A ', 'KOTA ' FROM generate_series(10, 40000) i")});
+    const QString copy = w.db.folder() + QStringLiteral("/copy.db");
+    w.dialogs.chooseNextFile(copy);
+    QString told;
+    // The first count comes once the copy has begun: waited for, up to 5 s.
+    const CancelProgress cancel([&told](QProgressDialog& dialog) {
+        for (int waited = 0; waited < 500 && dialog.labelText().isEmpty(); ++waited)
+            QTest::qWait(10);
+        told = dialog.labelText();
+    });
+    QTest::keyClick(w.control("TxtName"), Qt::Key_B, Qt::ControlModifier);
+    QVERIFY(cancel.pressed());
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^Copying the directory: row [0-9,]+ of [0-9,]+$")).match(told).hasMatch(),
+        qPrintable(told));
+    QVERIFY(!QFileInfo::exists(copy));
 }
 
 QTEST_MAIN(TestDirectoryWords)
