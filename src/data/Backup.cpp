@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -208,6 +207,13 @@ void checkAndRename(const QString& partial, const QString& destination)
 
 namespace {
 
+// The name a server's contents are kept under before a restore, without its time and suffix:
+// beside the default directory file, named after the server's database.
+QString serverKeptBase(const QString& address)
+{
+    return QFileInfo(DatabaseLocation::databasePath()).absolutePath() + u'/' + QUrl(address).path().mid(1);
+}
+
 QString keptName(const QString& base, const QString& suffix)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
@@ -236,9 +242,7 @@ QString restoreOnServer(const QString& backup, const QString& address)
         throw error.during(RecordError::Action::Open);
     }
     DatabaseLocation::ensureFolder();
-    const QString kept
-        = keptName(QFileInfo(DatabaseLocation::databasePath()).absolutePath() + u'/' + QUrl(address).path().mid(1),
-            QStringLiteral(".db"));
+    const QString kept = keptName(serverKeptBase(address), QStringLiteral(".db"));
     Connection::Transaction transaction(to);
     Transfer::writeFile(to, kept);
     Transfer::replace(from, to);
@@ -265,17 +269,7 @@ QString restore(const QString& backup, const QString& current, bool holdsOwnWind
     if (DatabaseLocation::isServerAddress(current))
         return restoreOnServer(backup, current);
 
-    // While this holds the file alone, no window opens it.
-    const int fd = openForHold(current);
-    const auto unlock = qScopeGuard([fd] {
-        if (fd >= 0)
-            ::close(fd);
-    });
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        throw RecordError(SqlError::Busy,
-            QStringLiteral("a Kalvora window has the directory file open: close the windows%1, then restore again. "
-                           "The directory file was left as it was.")
-                .arg(holdsOwnWindows ? QStringLiteral(" of the other Kalvora programs") : QString()));
+    const SoleHold alone(current, QStringLiteral("restore again"), holdsOwnWindows);
 
     QString kept;
     if (QFileInfo::exists(current)) {
@@ -310,6 +304,39 @@ QString restore(const QString& backup, const QString& current, bool holdsOwnWind
     // The current name points to the old file or to the backup, never to neither.
     renameOver(partial, current);
     return kept;
+}
+
+SoleHold::SoleHold(const QString& path, const QString& again, bool holdsOwnWindows)
+    : m_fd(openForHold(path))
+{
+    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(m_fd);
+        throw RecordError(SqlError::Busy,
+            QStringLiteral("a Kalvora window has the directory file open: close the windows%1, then %2. "
+                           "The directory file was left as it was.")
+                .arg(holdsOwnWindows ? QStringLiteral(" of the other Kalvora programs") : QString(), again));
+    }
+}
+
+SoleHold::~SoleHold()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString keptBeforeRestore(const QString& current)
+{
+    if (DatabaseLocation::isServerAddress(current))
+        return QStringLiteral("the file %1.before-restore-<date-time>.db on this computer")
+            .arg(serverKeptBase(current));
+    return QStringLiteral("the file %1.before-restore-<date-time> beside it").arg(QFileInfo(current).fileName());
+}
+
+QString copyProgress(const QString& source, int done, int total)
+{
+    if (DatabaseLocation::isServerAddress(source))
+        return QStringLiteral("Copying the directory: row %L1 of %L2").arg(done).arg(total);
+    return QStringLiteral("Copying the directory: page %1 of %2").arg(done).arg(total);
 }
 
 WindowsHold::WindowsHold(const QString& databasePath)

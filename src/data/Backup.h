@@ -45,6 +45,27 @@ QString restoreRefusal(const QString& backup, const QString& current);
 // directory file as <database>.before-restore-<date-time>.db, whose name it gives.
 QString restore(const QString& backup, const QString& current, bool holdsOwnWindows = false);
 
+// While it lives, no window of any Kalvora program has the directory file at path open, nor
+// opens it. Refused with RecordError (Busy) while one has it open: the message says so, and that
+// the file was left as it was; again says what to do then ("restore again").
+class SoleHold {
+public:
+    SoleHold(const QString& path, const QString& again, bool holdsOwnWindows = false);
+    ~SoleHold();
+    SoleHold(const SoleHold&) = delete;
+    SoleHold& operator=(const SoleHold&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+// Where restore keeps the directory at current that a backup replaces, for a question before it:
+// the kept file, <date-time> standing for the time of the restore, and where it is.
+QString keptBeforeRestore(const QString& current);
+
+// A copy's progress in words: a file is copied page by page, a server's directory row by row.
+QString copyProgress(const QString& source, int done, int total);
+
 // While it lives, the windows of this program have the directory file open: restore refuses to
 // replace it. Any number of programs may hold it at once.
 class WindowsHold {

@@ -530,6 +530,44 @@ QSqlQuery Connection::runStatement(const QString& text, const QVariantList& bind
     return query;
 }
 
+void Connection::eachRow(const QString& text, int page, const std::function<void(const QSqlQuery&)>& take)
+{
+    if (!m_server) {
+        QSqlQuery rows = run(text);
+        while (rows.next())
+            take(rows);
+        return;
+    }
+    // A cursor lives in a transaction: outside one, each page would see a different directory.
+    if (!inTransaction())
+        throw RecordError(SqlError::Misuse, QStringLiteral("rows are read page by page only inside a transaction"));
+    static QAtomicInt cursors;
+    const QString cursor = QStringLiteral("kalvora_rows_%1").arg(cursors.fetchAndAddRelaxed(1) + 1);
+    run(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(cursor, text));
+    const QString fetch = QStringLiteral("FETCH FORWARD %1 FROM %2").arg(page).arg(cursor);
+    try {
+        for (;;) {
+            QSqlQuery rows = run(fetch);
+            int count = 0;
+            while (rows.next()) {
+                ++count;
+                take(rows);
+            }
+            if (count < page)
+                break;
+        }
+    } catch (const RecordError&) {
+        // Closed for a caller that goes on in its transaction (a cancelled copy); a failed
+        // transaction has no cursor left to close.
+        try {
+            run(QStringLiteral("CLOSE ") + cursor);
+        } catch (const RecordError&) {
+        }
+        throw;
+    }
+    run(QStringLiteral("CLOSE ") + cursor);
+}
+
 QSqlQuery Connection::write(const QString& text, const QVariantList& binds)
 {
     try {

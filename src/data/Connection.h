@@ -66,6 +66,12 @@ public:
     // The same for a statement that changes the file: its failure is a failure to write.
     QSqlQuery write(const QString& text, const QVariantList& binds = {});
 
+    // Hands take each row of a query with no values, holding no more than page rows at a time
+    // whatever the table's size: SQLite steps its rows; a server's come through a cursor in the
+    // transaction or snapshot that the caller holds, which the query therefore reads. Throws
+    // RecordError.
+    void eachRow(const QString& text, int page, const std::function<void(const QSqlQuery&)>& take);
+
     // The same for a query whose rows the caller steps through to their end at once, straight on
     // SQLite: its statement is prepared once and kept, so that a query run on every key costs no
     // new prepare. The statement comes bound, before its first row; it stays the connection's

@@ -1,5 +1,6 @@
 #include "data/Messages.h"
 
+#include "data/DatabaseLocation.h"
 #include "data/SqlError.h"
 
 #include <sqlite3.h>
@@ -185,6 +186,8 @@ QString readOnlyFile()
 
 QString suggestionsUnread()
 {
+    if (DatabaseLocation::isServerAddress(DatabaseLocation::database()))
+        return QStringLiteral("The suggestions could not be read from the directory on the server.");
     return QStringLiteral("The suggestions could not be read from the directory file.");
 }
 

@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <optional>
 
 namespace Transfer {
 
@@ -65,6 +66,13 @@ const QStringList& contentTables()
 
 // Rows per INSERT: few statements for a million records, few photos in memory at once.
 constexpr int RowsPerInsert = 64;
+
+// Rows read at a time, so that a move's memory does not grow with the directory: fewer of the
+// tables that hold photos.
+int pageOf(const Table& table)
+{
+    return table.columns.contains(QStringLiteral("Pic")) ? RowsPerInsert : 1024;
+}
 
 qint64 countOf(Connection& connection, const QString& table)
 {
@@ -122,8 +130,7 @@ Checksum checksumOf(Connection& connection, const Table& table)
 {
     Checksum sum;
     sum.columns.assign(std::size_t(table.columns.size()), 0);
-    QSqlQuery rows = connection.run(selectAll(table));
-    while (rows.next()) {
+    connection.eachRow(selectAll(table), pageOf(table), [&](const QSqlQuery& rows) {
         ++sum.rows;
         QByteArray row;
         for (int i = 0; i < table.columns.size(); ++i) {
@@ -132,7 +139,7 @@ Checksum checksumOf(Connection& connection, const Table& table)
             row += QByteArray::number(value.size()) + ':' + value;
         }
         sum.wholeRows += hashOf(row, 0);
-    }
+    });
     return sum;
 }
 
@@ -195,10 +202,9 @@ private:
 void copyTable(Connection& from, Connection& to, const Table& table, Told& told)
 {
     to.write(QStringLiteral("DELETE FROM %1").arg(table.name));
-    QSqlQuery rows = from.run(selectAll(table));
     QVariantList values;
     qint64 pending = 0;
-    while (rows.next()) {
+    from.eachRow(selectAll(table), pageOf(table), [&](const QSqlQuery& rows) {
         for (int i = 0; i < table.columns.size(); ++i)
             values.append(rows.value(i));
         if (++pending == RowsPerInsert) {
@@ -207,7 +213,7 @@ void copyTable(Connection& from, Connection& to, const Table& table, Told& told)
             told.add(pending);
             pending = 0;
         }
-    }
+    });
     if (pending > 0) {
         insert(to, table, values);
         told.add(pending);
@@ -280,7 +286,8 @@ std::vector<TableRows> writeFile(Connection& from, const QString& destination, c
     try {
         Connection to;
         to.open(partial);
-        const Connection::LargeCache cache(to, 256);
+        // Enough that the pages are written about once, yet a bound on a million records' move.
+        const Connection::LargeCache cache(to, 32);
         Connection::Transaction transaction(to);
         counts = replace(from, to, progress);
         transaction.commit();
@@ -299,7 +306,10 @@ std::vector<TableRows> move(const QString& source, const QString& target, const 
     Connection from;
     openExisting(from, source);
     if (!DatabaseLocation::isServerAddress(target)) {
+        // As a restore does: no window has the file open while the copy takes its place.
+        std::optional<Backup::SoleHold> alone;
         if (QFileInfo::exists(target)) {
+            alone.emplace(target, QStringLiteral("move again"));
             if (const QString problem = Backup::problemWith(target); !problem.isEmpty())
                 throw RecordError(SqlError::NotEmpty,
                     QStringLiteral("%1 is there already and is no empty directory (%2); it was left as it was")

@@ -43,11 +43,8 @@ void DirectoryCopies::BackupToChosenFile()
     try {
         ui::runWithProgress(QStringLiteral("Backup"), [&](ui::Progress& progress) {
             Backup::copy(source, destination,
-                {.copied =
-                        [&progress](int done, int total) {
-                            progress.setText(
-                                QStringLiteral("Copying the directory: page %1 of %2").arg(done).arg(total));
-                        },
+                {.copied = [&progress, &source](
+                               int done, int total) { progress.setText(Backup::copyProgress(source, done, total)); },
                     .cancelled = [&progress] { return progress.cancelled(); }});
         });
     } catch (const RecordError& error) {
@@ -69,9 +66,8 @@ void DirectoryCopies::RestoreChosenFile()
         return;
     }
     const ui::Answer answer = ui::showMessage(
-        {.text = QStringLiteral("Put %1 in place of the directory? The records there now are kept in the file "
-                                "Kalvora.db.before-restore-<date-time> beside it.")
-                     .arg(backup),
+        {.text = QStringLiteral("Put %1 in place of the directory? The records there now are kept in %2.")
+                     .arg(backup, Backup::keptBeforeRestore(DatabaseLocation::database())),
             .icon = ui::Icon::Question,
             .buttons = ui::Buttons::YesNo,
             .secondButtonDefault = true});
@@ -92,6 +88,6 @@ void DirectoryCopies::RestoreChosenFile()
         return;
     }
     Q_EMIT RecordsWritten::notifier().written();
-    ui::showMessage({.text = QStringLiteral("%1 was restored; the file it replaced was kept as %2.").arg(backup, kept),
+    ui::showMessage({.text = QStringLiteral("%1 was restored; what it replaced was kept as %2.").arg(backup, kept),
         .icon = ui::Icon::Information});
 }

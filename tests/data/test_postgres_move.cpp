@@ -142,6 +142,9 @@ private Q_SLOTS:
     void serverBackupAndRestore();
     void cancelledMoveLeavesNothing_data();
     void cancelledMoveLeavesNothing();
+    void tablesLongerThanAPageMovedWhole_data();
+    void tablesLongerThanAPageMovedWhole();
+    void fileOpenInAWindowRefused();
 };
 
 void TestPostgresMove::movedToTheServerAndBack()
@@ -327,6 +330,70 @@ void TestPostgresMove::cancelledMoveLeavesNothing()
     } else {
         QCOMPARE(QDir(file.folder()).entryList({QStringLiteral("new.db*")}), QStringList());
     }
+}
+
+void TestPostgresMove::tablesLongerThanAPageMovedWhole_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("photos");
+    // The pages are 1,024 rows, 64 of photos: exactly full pages, and one row past them.
+    QTest::newRow("full pages") << 2046 << 64;
+    QTest::newRow("one row past a page") << 1023 << 65;
+}
+
+// A table read page by page arrives whole, each way, its last page too.
+void TestPostgresMove::tablesLongerThanAPageMovedWhole()
+{
+    QFETCH(int, records);
+    QFETCH(int, photos);
+    TestDatabase file;
+    fillAwkward(file);
+    file.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO MstReco (Id, Nm, City) SELECT i, 'MANY ' || i, 'KOTA ' FROM n"),
+        {99 + records});
+    file.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                             "INSERT INTO MstPic (Code, Pic, PicLen) SELECT i, randomblob(40), 40 FROM n"),
+        {99 + photos});
+    const QStringList original = contentsOf(file.path());
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("paged"));
+    const Run to = kalvora({QStringLiteral("migrate"), QStringLiteral("--to"), address});
+    QVERIFY2(to.exitCode == 0, to.err.constData());
+    QCOMPARE(count(address, QStringLiteral("MstReco")), QString::number(records + 2));
+    QCOMPARE(count(address, QStringLiteral("MstPic")), QString::number(photos + 1));
+    const QString back = file.folder() + QStringLiteral("/back.db");
+    QCOMPARE(kalvora({QStringLiteral("--database"), back, QStringLiteral("migrate"), QStringLiteral("--from"), address})
+                 .exitCode,
+        0);
+    QCOMPARE(contentsOf(back), original);
+}
+
+// As a restore does, a move into an existing empty file waits until no window has it open.
+void TestPostgresMove::fileOpenInAWindowRefused()
+{
+    TestDatabase file;
+    fillAwkward(file);
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("windowed"));
+    QCOMPARE(kalvora({QStringLiteral("migrate"), QStringLiteral("--to"), address}).exitCode, 0);
+    const QString target = file.folder() + QStringLiteral("/empty.db");
+    {
+        Connection made;
+        made.open(target);
+    }
+    const QByteArray before = FileBytes::hash(target);
+    const QStringList moveIn
+        = {QStringLiteral("--database"), target, QStringLiteral("migrate"), QStringLiteral("--from"), address};
+    {
+        const Backup::WindowsHold window(target);
+        const Run refused = kalvora(moveIn);
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains("a Kalvora window has the directory file open: close the windows, then move "
+                                      "again. The directory file was left as it was."),
+            refused.err.constData());
+        QCOMPARE(FileBytes::hash(target), before);
+    }
+    const Run moved = kalvora(moveIn);
+    QVERIFY2(moved.exitCode == 0, moved.err.constData());
+    QCOMPARE(contentsOf(target), contentsOf(file.path()));
 }
 
 QTEST_GUILESS_MAIN(TestPostgresMove)

@@ -434,7 +434,9 @@ void TestFrmSearchUpdate::cityListThatCannotBeReadSaysWhy()
     const QString number = QString::number(TestDatabase::failureNumber(1));
     QCOMPARE(query.title, number);
     const ui::Message& list = w.dialogs.last();
-    QCOMPARE(list.text, QStringLiteral("The suggestions could not be read from the directory file. (%1)").arg(number));
+    QCOMPARE(list.text,
+        QStringLiteral("The suggestions could not be read from the directory %1. (%2)")
+            .arg(TestDatabase::onServer() ? QStringLiteral("on the server") : QStringLiteral("file"), number));
     QCOMPARE(list.icon, ui::Icon::None);
     QCOMPARE(list.buttons, ui::Buttons::Ok);
     QCOMPARE(list.title, QCoreApplication::applicationName());
