@@ -67,8 +67,8 @@ BenchServer::BenchServer()
     g_state = QFile::encodeName(m_state).toStdString();
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGABRT})
         std::signal(signal, stopAndEnd);
-    if (QProcess::execute(
-            QStringLiteral("/bin/sh"), {QStringLiteral(KALVORA_POSTGRES_SERVER), QStringLiteral("start"), m_state})
+    if (QProcess::execute(QStringLiteral("/bin/sh"),
+            {QStringLiteral(KALVORA_POSTGRES_SERVER), QStringLiteral("start"), m_state, QStringLiteral("--synced")})
         != 0)
         throw std::runtime_error("the benchmark's PostgreSQL server did not start");
     QFile url(m_state + QStringLiteral("/url"));

@@ -11,7 +11,8 @@
 struct pg_conn;
 struct pg_result;
 
-// The benchmark's own PostgreSQL 15 (tests/support/postgres-server) in a temporary state folder:
+// The benchmark's own PostgreSQL 15 (tests/support/postgres-server --synced: it syncs its commits
+// as an office's server does) in a temporary state folder:
 // started by the constructor, stopped by the destructor, and also when the run is interrupted
 // (Ctrl+C) or aborts.
 class BenchServer {

@@ -4,6 +4,7 @@
 #include "data/Conversions.h"
 #include "data/Messages.h"
 #include "data/RecordError.h"
+#include "data/ServerStatements.h"
 #include "data/SqlError.h"
 #include "data/SqlText.h"
 
@@ -12,6 +13,7 @@
 #include <QSqlRecord>
 #include <QVarLengthArray>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -226,8 +228,66 @@ QString Recordset::keyIs() const
                                           : Sql::identifier(m_key) + QStringLiteral(" = ?");
 }
 
+namespace {
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Appends a bytea's text form to bytes: the hex form (\x and two digits a byte) or the escape form
+// Qt's driver asks for (\ooo in octal or \\ for the bytes that are no printable ASCII). False for
+// anything else.
+bool unescapeBytes(const char* value, int length, QByteArray& bytes)
+{
+    if (length >= 2 && value[0] == '\\' && value[1] == 'x') {
+        if (length % 2 != 0)
+            return false;
+        const qsizetype start = bytes.size();
+        bytes.resize(start + (length - 2) / 2);
+        char* out = bytes.data() + start;
+        for (int i = 2; i < length; i += 2) {
+            const int high = hexDigit(value[i]);
+            const int low = hexDigit(value[i + 1]);
+            if (high < 0 || low < 0)
+                return false;
+            *out++ = char(high << 4 | low);
+        }
+        return true;
+    }
+    const qsizetype start = bytes.size();
+    bytes.resize(start + length);
+    char* out = bytes.data() + start;
+    for (int i = 0; i < length;) {
+        if (value[i] != '\\') {
+            *out++ = value[i++];
+        } else if (i + 1 < length && value[i + 1] == '\\') {
+            *out++ = '\\';
+            i += 2;
+        } else if (i + 3 < length && value[i + 1] >= '0' && value[i + 1] <= '3' && value[i + 2] >= '0'
+            && value[i + 2] <= '7' && value[i + 3] >= '0' && value[i + 3] <= '7') {
+            *out++ = char((value[i + 1] - '0') << 6 | (value[i + 2] - '0') << 3 | (value[i + 3] - '0'));
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    bytes.resize(out - bytes.data());
+    return true;
+}
+
+} // namespace
+
 // On a server the rows come through Qt's driver. Its names are in lower case, as PostgreSQL folds
-// the unquoted names of the queries and the tables.
+// the unquoted names of the queries and the tables. A kept statement's rows are read straight from
+// libpq's result into the cells, as SQLite's are: a QVariant each costs more than the server's
+// own work on a listing of thousands.
 Recordset Recordset::readServer(Connection& connection, const Query& query)
 {
     Recordset set;
@@ -251,12 +311,22 @@ Recordset Recordset::readServer(Connection& connection, const Query& query)
         shown.append(i);
         set.m_names.append(record.fieldName(i));
     }
+    const PGresult* result = ServerStatements::resultOf(rows);
+    std::vector<ServerStatements::Column> kinds(std::size_t(record.count()), ServerStatements::Column::Other);
+    if (result) {
+        for (int i = 0; i < record.count(); ++i)
+            kinds[std::size_t(i)] = ServerStatements::columnOf(result, i);
+        set.m_rowIds.reserve(std::size_t(PQntuples(result)));
+        set.m_cells.reserve(std::size_t(PQntuples(result)) * std::size_t(shown.size()));
+    }
     qint64 row = 0;
     while (rows.next()) {
-        set.m_rowIds.push_back(row++);
+        set.m_rowIds.push_back(row);
         if (keyFirst)
             set.m_keys.push_back(rows.value(0));
         for (const int i : shown) {
+            if (result && set.readServerCell(result, int(row), i, kinds[std::size_t(i)]))
+                continue;
             const QVariant value = rows.value(i);
             Cell cell;
             // Every whole number is 64-bit as on the file: the driver gives a 32-bit column as int,
@@ -277,9 +347,65 @@ Recordset Recordset::readServer(Connection& connection, const Query& query)
             }
             set.m_cells.push_back(cell);
         }
+        ++row;
     }
     set.m_chunked.assign(std::size_t(shown.size()), false);
     return set;
+}
+
+// One value of a server's row as a cell of the type the driver's QVariant would have: false
+// for a type only the driver reads.
+bool Recordset::readServerCell(const PGresult* result, int row, int column, ServerStatements::Column kind)
+{
+    Cell cell;
+    if (PQgetisnull(result, row, column)) {
+        cell.type = Cell::Null;
+        m_cells.push_back(cell);
+        return true;
+    }
+    const char* value = PQgetvalue(result, row, column);
+    const int length = PQgetlength(result, row, column);
+    switch (kind) {
+    case ServerStatements::Column::Integer: {
+        qint64 number = 0;
+        if (std::from_chars(value, value + length, number).ptr != value + length)
+            return false;
+        cell.type = Cell::Integer;
+        cell.data = number;
+        break;
+    }
+    case ServerStatements::Column::Real: {
+        double number = 0;
+        const std::from_chars_result read = std::from_chars(value, value + length, number);
+        if (read.ec != std::errc() || read.ptr != value + length)
+            return false;
+        cell.type = Cell::Real;
+        std::memcpy(&cell.data, &number, sizeof number);
+        break;
+    }
+    case ServerStatements::Column::Text:
+        // The server sends UTF-8 and no NUL: plain as SQLite's plain texts.
+        cell.type = Cell::Text;
+        cell.size = quint32(length);
+        cell.data = m_bytes.size();
+        m_bytes.append(value, length);
+        break;
+    case ServerStatements::Column::Bytes: {
+        const qsizetype start = m_bytes.size();
+        if (!unescapeBytes(value, length, m_bytes)) {
+            m_bytes.resize(start);
+            return false;
+        }
+        cell.type = Cell::Blob;
+        cell.size = quint32(m_bytes.size() - start);
+        cell.data = start;
+        break;
+    }
+    case ServerStatements::Column::Other:
+        return false;
+    }
+    m_cells.push_back(cell);
+    return true;
 }
 
 QVariant Recordset::valueOf(const Cell& cell) const

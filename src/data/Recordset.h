@@ -12,6 +12,10 @@
 #include <vector>
 
 class Connection;
+struct pg_result;
+namespace ServerStatements {
+enum class Column;
+}
 
 // A client-side snapshot of a query's rows: the count is known at once, the rows are walked
 // in the query's order, and a missing value reads as a null QVariant. A recordset over one
@@ -69,6 +73,7 @@ private:
     QVariant keyAssigned(const QVariant& otherwise = {}) const;
     static Recordset read(Connection& connection, const Query& query);
     static Recordset readServer(Connection& connection, const Query& query);
+    bool readServerCell(const pg_result* result, int row, int column, ServerStatements::Column kind);
     int column(const QString& name, RecordError::Action action) const;
     void clearPending();
     QVariant valueOf(const Cell& cell) const;

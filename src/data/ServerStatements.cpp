@@ -166,6 +166,8 @@ public:
         }
     }
 
+    const PGresult* rows() const { return isActive() && isSelect() ? m_result.get() : nullptr; }
+
 protected:
     QVariant data(int column) override
     {
@@ -390,6 +392,29 @@ QSqlQuery ServerStatements::run(
         ? errorOf(connection, result.get(), QStringLiteral("Unable to create query"))
         : QSqlError();
     return QSqlQuery(new KeptResult(driver, std::move(result), error));
+}
+
+const PGresult* ServerStatements::resultOf(const QSqlQuery& query)
+{
+    const auto* kept = dynamic_cast<const KeptResult*>(query.result());
+    return kept ? kept->rows() : nullptr;
+}
+
+ServerStatements::Column ServerStatements::columnOf(const PGresult* result, int column)
+{
+    switch (typeOf(PQftype(result, column)).id()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return Column::Integer;
+    case QMetaType::Double:
+        return Column::Real;
+    case QMetaType::QString:
+        return Column::Text;
+    case QMetaType::QByteArray:
+        return Column::Bytes;
+    default:
+        return Column::Other;
+    }
 }
 
 void ServerStatements::logUnkept(const QString& text)

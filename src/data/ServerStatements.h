@@ -11,6 +11,7 @@
 
 class QSqlDriver;
 struct pg_conn;
+struct pg_result;
 
 // The statements a connection keeps prepared on a PostgreSQL server, one for each text, run
 // through libpq with their values bound as parameters. Qt's driver prepares a statement anew for
@@ -56,6 +57,15 @@ using Kept = std::unordered_map<QString, Prepared>;
 // the query inactive.
 QSqlQuery run(
     pg_conn* connection, const QSqlDriver* driver, Kept& kept, const QString& text, const QVariantList& binds);
+
+// The rows of a query that run() gave, all received, for reading them straight from libpq; null
+// for any other query.
+const pg_result* resultOf(const QSqlQuery& query);
+
+// How a column's values read, as Qt's driver reads them: a whole number, a real number, a text,
+// bytes, or another type (a truth value, a date) that only the driver's QVariant holds.
+enum class Column { Integer, Real, Text, Bytes, Other };
+Column columnOf(const pg_result* result, int column);
 
 // Tells a statement that went past the kept ones (a transaction's own statements) to the log.
 void logUnkept(const QString& text);

@@ -1,5 +1,6 @@
 #include "data/Connection.h"
 #include "data/RecordError.h"
+#include "data/Recordset.h"
 #include "data/SqlError.h"
 #include "support/PostgresServer.h"
 
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void sameTextPreparedOnce();
     void valuesReadAsTheDriverReadsThem_data();
     void valuesReadAsTheDriverReadsThem();
+    void recordsetReadsValuesAsTheFileDoes_data();
+    void recordsetReadsValuesAsTheFileDoes();
     void sameTextRunWhileItsRowsAreRead();
     void tableChangedElsewherePreparedAgain();
     void failuresToldAsBefore_data();
@@ -72,7 +75,9 @@ void TestServerStatements::initTestCase()
     m_address = PostgresServer::freshDatabase(QStringLiteral("kept"));
     m_connection.open(m_address);
     PostgresServer::run(m_address,
-        {QStringLiteral("CREATE TABLE Values_ (Id BIGINT, B BIGINT, D DOUBLE PRECISION, T TEXT, Y BYTEA, F BOOLEAN)")});
+        {QStringLiteral("CREATE TABLE Values_ (Id BIGINT, B BIGINT, D DOUBLE PRECISION, T TEXT, Y BYTEA, F BOOLEAN)"),
+            QStringLiteral("CREATE TABLE Awkward (Id BIGINT, B BIGINT, I INTEGER, D DOUBLE PRECISION, N NUMERIC, "
+                           "C BPCHAR COLLATE \"C\", T TEXT, Y BYTEA, F BOOLEAN)")});
 }
 
 void TestServerStatements::cleanupTestCase()
@@ -144,6 +149,65 @@ void TestServerStatements::valuesReadAsTheDriverReadsThem()
         QCOMPARE(read.toString(), bound.toString());
         QCOMPARE(read.toByteArray(), bound.toByteArray());
     }
+}
+
+// A recordset's values on a server are read from libpq's rows as the file's are from SQLite's: a
+// whole number as qint64, a real as double, a text with its trailing spaces, bytes as bytes, a
+// NULL as a null text.
+void TestServerStatements::recordsetReadsValuesAsTheFileDoes_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("bound");
+    QTest::addColumn<QVariant>("expected");
+    // Every byte, the backslash and the quotes among them, in a photo's size.
+    QByteArray photo(660000, '\0');
+    for (qsizetype i = 0; i < photo.size(); ++i)
+        photo[i] = char(i * 7 % 256);
+    const QVariant null = QVariant(QMetaType::fromType<QString>());
+    QTest::newRow("largest bigint") << "B" << QVariant(std::numeric_limits<qint64>::max())
+                                    << QVariant(std::numeric_limits<qint64>::max());
+    QTest::newRow("smallest bigint") << "B" << QVariant(std::numeric_limits<qint64>::min())
+                                     << QVariant(std::numeric_limits<qint64>::min());
+    QTest::newRow("integer") << "I" << QVariant(-7) << QVariant(qint64(-7));
+    QTest::newRow("null bigint") << "B" << QVariant() << null;
+    QTest::newRow("negative zero") << "D" << QVariant(-0.0) << QVariant(-0.0);
+    QTest::newRow("mobile number") << "D" << QVariant(9876543210.0) << QVariant(9876543210.0);
+    QTest::newRow("a tenth") << "D" << QVariant(0.1) << QVariant(0.1);
+    QTest::newRow("numeric") << "N" << QVariant(2.5) << QVariant(2.5);
+    QTest::newRow("trailing spaces") << "C" << QVariant(QStringLiteral("RAM  ")) << QVariant(QStringLiteral("RAM  "));
+    QTest::newRow("spaces alone") << "C" << QVariant(QStringLiteral("   ")) << QVariant(QStringLiteral("   "));
+    QTest::newRow("Devanagari") << "T" << QVariant(QStringLiteral("भारत ")) << QVariant(QStringLiteral("भारत "));
+    QTest::newRow("null text") << "C" << QVariant(QString()) << null;
+    QTest::newRow("empty bytes") << "Y" << QVariant(QByteArray("")) << QVariant(QByteArray());
+    QTest::newRow("photo") << "Y" << QVariant(photo) << QVariant(photo);
+    QTest::newRow("null bytes") << "Y" << QVariant(QMetaType::fromType<QByteArray>()) << null;
+    QTest::newRow("truth value") << "F" << QVariant(true) << QVariant(true);
+}
+
+void TestServerStatements::recordsetReadsValuesAsTheFileDoes()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, bound);
+    QFETCH(QVariant, expected);
+    m_connection.write(QStringLiteral("DELETE FROM Awkward"));
+    m_connection.write(QStringLiteral("INSERT INTO Awkward (Id, %1) VALUES (?, ?)").arg(column), {1, bound});
+    m_connection.write(QStringLiteral("INSERT INTO Awkward (Id, %1) VALUES (?, ?)").arg(column), {2, bound});
+    Recordset set = Recordset::open(
+        m_connection, Query::select(QStringLiteral("SELECT Id, %1 FROM Awkward ORDER BY Id").arg(column)));
+    QCOMPARE(set.recordCount(), 2);
+    for (qint64 id : {1, 2}) {
+        QCOMPARE(set.value(0), QVariant(id));
+        const QVariant read = set.value(column);
+        QCOMPARE(read.metaType(), expected.metaType());
+        QCOMPARE(read.isNull(), expected.isNull());
+        QCOMPARE(read, expected);
+        if (expected.typeId() == QMetaType::Double)
+            QCOMPARE(std::signbit(read.toDouble()), std::signbit(expected.toDouble()));
+        if (expected.typeId() == QMetaType::QString && !expected.isNull())
+            QCOMPARE(read.toString().size(), expected.toString().size());
+        set.moveNext();
+    }
+    QVERIFY(set.eof());
 }
 
 // A query's rows stay its own while the same text runs again for each of them.
