@@ -57,34 +57,17 @@ struct Bound {
 };
 
 // One row of a search's statement on either engine.
-class Row {
+class Row : public EngineRow {
 public:
-    explicit Row(sqlite3_stmt* statement)
-        : m_statement(statement)
-    {
-    }
-    explicit Row(const QSqlQuery& query)
-        : m_query(&query)
-    {
-    }
+    using EngineRow::EngineRow;
 
     std::optional<qint64> number(int column) const
     {
-        if (m_statement) {
-            if (sqlite3_column_type(m_statement, column) == SQLITE_NULL)
-                return std::nullopt;
-            return sqlite3_column_int64(m_statement, column);
-        }
-        const QVariant value = m_query->value(column);
-        return value.isNull() ? std::nullopt : std::optional<qint64>(value.toLongLong());
+        return isNull(column) ? std::nullopt : std::optional<qint64>(EngineRow::number(column));
     }
 
     // The serial numbers of the postings (WordIndex.h) in a column of bucket's words.
     void appendPostings(int column, qint64 bucket, std::vector<qint64>& ids) const;
-
-private:
-    sqlite3_stmt* m_statement = nullptr;
-    const QSqlQuery* m_query = nullptr;
 };
 
 // Runs a query to its end, handing each row to take.

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Conversions.h"
+#include "data/KeptRows.h"
 #include "data/Recordset.h"
 
 #include <QJsonArray>
@@ -43,38 +44,7 @@ template <typename Take> void eachRow(Connection& connection, const QString& tex
         throw connection.sqliteError(step);
 }
 
-// One row of a walk, as SQLite's statement or the server's query holds it.
-class Row {
-public:
-    explicit Row(sqlite3_stmt* statement)
-        : m_statement(statement)
-    {
-    }
-    explicit Row(const QSqlQuery& query)
-        : m_query(&query)
-    {
-    }
-    qint64 number(int column) const
-    {
-        return m_statement ? sqlite3_column_int64(m_statement, column) : m_query->value(column).toLongLong();
-    }
-    double real(int column) const
-    {
-        return m_statement ? sqlite3_column_double(m_statement, column) : m_query->value(column).toDouble();
-    }
-    // A text as UTF-8, whose bytes the file's order and the server's "C" order compare.
-    QByteArray text(int column) const
-    {
-        if (!m_statement)
-            return m_query->value(column).toString().toUtf8();
-        return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
-            sqlite3_column_bytes(m_statement, column));
-    }
-
-private:
-    sqlite3_stmt* m_statement = nullptr;
-    const QSqlQuery* m_query = nullptr;
-};
+using Row = EngineRow;
 
 // Steps a query's rows to their end on either engine, handing each to take until it says no:
 // through a kept statement on the file, forward only on a server.
