@@ -60,7 +60,10 @@ int MigrateCommand::execute(const QCommandLineParser& parser, Streams& streams) 
     }
     QString report = QStringLiteral("The directory was copied to %1:\n").arg(target);
     for (const Transfer::TableRows& table : copied)
-        report += QStringLiteral("  %1  %L2 rows\n").arg(table.table.leftJustified(15)).arg(table.rows);
+        report += QStringLiteral("  %1  %L2 %3\n")
+                      .arg(table.table.leftJustified(15))
+                      .arg(table.rows)
+                      .arg(table.rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
     report += QStringLiteral("Every column of every table was compared with the original: they are the same.\n");
     print(streams.out, report);
     return EXIT_SUCCESS;
