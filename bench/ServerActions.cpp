@@ -57,6 +57,18 @@ std::string addedRows(World& w, const std::string& table)
     return rows;
 }
 
+// One untimed run of the action's plain widgets, the file floor's texts() answered by textsFrom.
+void bareOnce(World& w, const Action& a, decltype(Floor::textsFrom) textsFrom)
+{
+    w.floor->textsFrom = std::move(textsFrom);
+    if (a.barePrepare)
+        a.barePrepare(Sample);
+    a.bare(Sample);
+    w.floor->textsFrom = nullptr;
+    if (a.tidy)
+        a.tidy();
+}
+
 // Whether the action's plain widgets read the file's floor through Floor::Statement::texts alone,
 // so that the server floor's rows can take the place of the file's.
 bool readsThroughTexts(World& w, const Action& a)
@@ -65,16 +77,10 @@ bool readsThroughTexts(World& w, const Action& a)
         return false;
     int handed = 0;
     const int before = w.floor->fileRuns;
-    w.floor->textsFrom = [&handed](Floor::Statement& statement, const std::vector<Floor::Value>& binds) {
+    bareOnce(w, a, [&handed](Floor::Statement& statement, const std::vector<Floor::Value>& binds) {
         ++handed;
         return statement.fileTexts(binds);
-    };
-    if (a.barePrepare)
-        a.barePrepare(Sample);
-    a.bare(Sample);
-    w.floor->textsFrom = nullptr;
-    if (a.tidy)
-        a.tidy();
+    });
     return handed > 0 && w.floor->fileRuns - before == handed;
 }
 
@@ -103,7 +109,7 @@ QString matchShownRows(World& w, const Action& a, const std::vector<ServerFloor:
     std::vector<bool> used(results.size(), false);
     shown.clear();
     QString missing;
-    w.floor->textsFrom = [&](Floor::Statement& statement, const std::vector<Floor::Value>& binds) {
+    bareOnce(w, a, [&](Floor::Statement& statement, const std::vector<Floor::Value>& binds) {
         std::vector<QStringList> file = statement.fileTexts(binds);
         for (std::size_t i = 0; i < results.size(); ++i) {
             if (used[i] || !results[i])
@@ -119,13 +125,7 @@ QString matchShownRows(World& w, const Action& a, const std::vector<ServerFloor:
             missing = QStringLiteral("the plain widgets' rows %1 are none the server's floor gave")
                           .arg(file.empty() ? QString() : file.front().join(u'|'));
         return file;
-    };
-    if (a.barePrepare)
-        a.barePrepare(Sample);
-    a.bare(Sample);
-    w.floor->textsFrom = nullptr;
-    if (a.tidy)
-        a.tidy();
+    });
     return missing;
 }
 
