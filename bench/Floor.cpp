@@ -60,6 +60,7 @@ Floor::Statement::Statement(Floor& floor, sqlite3_stmt* statement)
 
 void Floor::Statement::bind(const std::vector<Value>& binds)
 {
+    ++m_floor.fileRuns;
     sqlite3_reset(m_statement);
     int position = 0;
     for (const Value& value : binds) {
@@ -170,6 +171,11 @@ std::vector<QStringList> Floor::Statement::rows(const std::vector<Value>& binds)
 }
 
 std::vector<QStringList> Floor::Statement::texts(const std::vector<Value>& binds)
+{
+    return m_floor.textsFrom ? m_floor.textsFrom(*this, binds) : fileTexts(binds);
+}
+
+std::vector<QStringList> Floor::Statement::fileTexts(const std::vector<Value>& binds)
 {
     return collect(binds, [this](int c) {
         switch (sqlite3_column_type(m_statement, c)) {

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -32,6 +33,8 @@ public:
         // The same with the least conversion to text that can show each value: a number's digits, a
         // text's characters.
         std::vector<QStringList> texts(const std::vector<Value>& binds = {});
+        // texts() from the file whatever textsFrom says.
+        std::vector<QStringList> fileTexts(const std::vector<Value>& binds = {});
         // Values bound through the handle stay bound for a run with no values of its own.
         sqlite3_stmt* handle() { return m_statement; }
 
@@ -48,6 +51,12 @@ public:
     };
 
     Statement& prepare(const char* sql);
+
+    // Rows taken from elsewhere: while set, texts() hands its statement and values here instead of
+    // reading the file, so that the rows of another engine's floor go to the same plain widgets.
+    std::function<std::vector<QStringList>(Statement&, const std::vector<Value>&)> textsFrom;
+    // The statements run on the file so far.
+    int fileRuns = 0;
     void exec(const char* sql);
     [[noreturn]] void fail(const char* what);
 

@@ -183,13 +183,40 @@ ServerFloor::Statement::Statement(ServerFloor& floor, QByteArray name, ServerSta
     }
 }
 
-void ServerFloor::Statement::run(std::vector<QByteArray>* cells)
+PGresult* ServerFloor::Statement::execute()
 {
     PGresult* result = PQexecPrepared(m_floor.m_connection, m_name.constData(), int(m_values.size()), m_values.data(),
         m_lengths.data(), m_logged.formats.data(), 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         m_floor.fail(m_logged.text.toStdString(), result);
+    return result;
+}
+
+std::optional<std::vector<QStringList>> ServerFloor::Statement::texts()
+{
+    PGresult* result = execute();
+    const int columns = PQnfields(result);
+    if (columns == 0) {
+        PQclear(result);
+        return std::nullopt;
+    }
+    std::vector<QStringList> rows;
+    rows.reserve(std::size_t(PQntuples(result)));
+    for (int row = 0; row < PQntuples(result); ++row) {
+        QStringList values;
+        values.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            values.append(QString::fromUtf8(PQgetvalue(result, row, column), PQgetlength(result, row, column)));
+        rows.push_back(std::move(values));
+    }
+    PQclear(result);
+    return rows;
+}
+
+void ServerFloor::Statement::run(std::vector<QByteArray>* cells)
+{
+    PGresult* result = execute();
     qint64 sink = 0;
     const int rows = PQntuples(result);
     const int columns = PQnfields(result);

@@ -3,8 +3,10 @@
 #include "data/ServerStatements.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,11 +54,15 @@ public:
         // Runs it with its values and reads every value of every row; the rows' values, row
         // after row, go to cells when it is given.
         void run(std::vector<QByteArray>* cells = nullptr);
+        // The same, each row's values as texts (a number's digits, a text's characters, a NULL
+        // empty), as the SQLite floor gives them to plain Qt widgets; none when it returns no rows.
+        std::optional<std::vector<QStringList>> texts();
         const ServerStatements::Logged& logged() const { return m_logged; }
 
     private:
         friend class ServerFloor;
         Statement(ServerFloor& floor, QByteArray name, ServerStatements::Logged logged);
+        pg_result* execute();
         ServerFloor& m_floor;
         QByteArray m_name;
         ServerStatements::Logged m_logged;

@@ -1,6 +1,7 @@
 #include "ServerActions.h"
 
 #include "FindActions.h"
+#include "Floor.h"
 #include "LabelActions.h"
 #include "Server.h"
 
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -55,6 +57,78 @@ std::string addedRows(World& w, const std::string& table)
     return rows;
 }
 
+// One untimed run of the action's plain widgets, the file floor's texts() answered by textsFrom.
+void bareOnce(World& w, const Action& a, decltype(Floor::textsFrom) textsFrom)
+{
+    w.floor->textsFrom = std::move(textsFrom);
+    if (a.barePrepare)
+        a.barePrepare(Sample);
+    a.bare(Sample);
+    w.floor->textsFrom = nullptr;
+    if (a.tidy)
+        a.tidy();
+}
+
+// Whether the action's plain widgets read the file's floor through Floor::Statement::texts alone,
+// so that the server floor's rows can take the place of the file's.
+bool readsThroughTexts(World& w, const Action& a)
+{
+    if (!a.bare)
+        return false;
+    int handed = 0;
+    const int before = w.floor->fileRuns;
+    bareOnce(w, a, [&handed](Floor::Statement& statement, const std::vector<Floor::Value>& binds) {
+        ++handed;
+        return statement.fileTexts(binds);
+    });
+    return handed > 0 && w.floor->fileRuns - before == handed;
+}
+
+// A record read to be changed comes with its key first on a server (Recordset): the plain widgets
+// show the columns after it.
+std::vector<QStringList> withoutKey(std::vector<QStringList> rows)
+{
+    for (QStringList& row : rows) {
+        if (!row.isEmpty())
+            row.removeFirst();
+    }
+    return rows;
+}
+
+// Which replayed statement gives the rows of each call of Floor::Statement::texts, and whether
+// its key comes first.
+using Shown = std::vector<std::pair<std::size_t, bool>>;
+
+// Finds, for each of the rows the plain widgets show, the replayed statement that gives the same
+// rows on the server; tells which it cannot find.
+QString matchShownRows(World& w, const Action& a, const std::vector<ServerFloor::Statement*>& replay, Shown& shown)
+{
+    std::vector<std::optional<std::vector<QStringList>>> results;
+    for (ServerFloor::Statement* statement : replay)
+        results.push_back(statement->texts());
+    std::vector<bool> used(results.size(), false);
+    shown.clear();
+    QString missing;
+    bareOnce(w, a, [&](Floor::Statement& statement, const std::vector<Floor::Value>& binds) {
+        std::vector<QStringList> file = statement.fileTexts(binds);
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            if (used[i] || !results[i])
+                continue;
+            const bool keyFirst = *results[i] != file;
+            if (keyFirst && (file.empty() || withoutKey(*results[i]) != file))
+                continue;
+            used[i] = true;
+            shown.push_back({i, keyFirst});
+            return file;
+        }
+        if (missing.isEmpty())
+            missing = QStringLiteral("the plain widgets' rows %1 are none the server's floor gave")
+                          .arg(file.empty() ? QString() : file.front().join(u'|'));
+        return file;
+    });
+    return missing;
+}
+
 // picture: a file the action reads, which the floor reads too.
 Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, const std::string& table,
     const std::string& picture)
@@ -79,7 +153,32 @@ Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, 
             draw(Sample);
     };
     server.tidy = a.tidy;
-    server.check = [&w, a, replay, kind, table]() -> QString {
+    // Which replayed statement gives the rows of each the plain widgets show, found in the check.
+    auto shown = std::make_shared<Shown>();
+    if (kind == Kind::Reads && readsThroughTexts(w, a)) {
+        if (a.barePrepare)
+            server.barePrepare = [prepare = a.barePrepare](int) { prepare(Sample); };
+        server.bare = [&w, replay, shown, bare = a.bare](int) {
+            std::vector<std::vector<QStringList>> results(replay->size());
+            std::vector<bool> wanted(replay->size(), false);
+            for (const auto& [i, keyFirst] : *shown)
+                wanted[i] = true;
+            for (std::size_t i = 0; i < replay->size(); ++i) {
+                if (wanted[i])
+                    results[i] = *(*replay)[i]->texts();
+                else
+                    (*replay)[i]->run();
+            }
+            std::size_t next = 0;
+            w.floor->textsFrom = [&](Floor::Statement&, const std::vector<Floor::Value>&) {
+                const auto [i, keyFirst] = (*shown)[next++];
+                return keyFirst ? withoutKey(std::move(results[i])) : std::move(results[i]);
+            };
+            bare(Sample);
+            w.floor->textsFrom = nullptr;
+        };
+    }
+    server.check = [&w, a, replay, kind, table, shown, bare = bool(server.bare)]() -> QString {
         Answers& answers = *Answers::current();
         const int told = answers.failuresTold;
         std::vector<ServerStatements::Logged> logged;
@@ -114,6 +213,10 @@ Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, 
                     .arg(QString::fromUtf8(statement->logged().text))
                     .arg(cells.size())
                     .arg(statement->logged().cells.size());
+        }
+        if (bare) {
+            if (const QString failure = matchShownRows(w, a, *replay, *shown); !failure.isEmpty())
+                return failure;
         }
         const std::string floor = kind == Kind::Writes ? addedRows(w, table) : std::string();
         if (a.tidy)

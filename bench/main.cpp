@@ -232,6 +232,33 @@ std::string countText(int n)
     return text;
 }
 
+// The floor + bare Qt of an action that fills a window, and our run against it; empty for others.
+std::pair<std::string, std::string> bareCells(const Row& row)
+{
+    if (row.bare <= 0)
+        return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f×", row.ours / row.bare);
+    return {timeText(row.bare), text};
+}
+
+// The target of the actions that fill a window, read against the floor + bare Qt.
+void printBareTarget(const TableReporter& report, int records)
+{
+    std::vector<std::string> overBare;
+    for (const Row& row : report.rows) {
+        if (row.records == records && row.error.empty() && row.bare > 0 && row.ours > 1.5 * row.bare) {
+            char text[160];
+            std::snprintf(text, sizeof text, "%s %.2f×", row.action.c_str(), row.ours / row.bare);
+            overBare.push_back(text);
+        }
+    }
+    std::printf("- the actions that fill a window at most 1.5× the floor + bare Qt: %s\n",
+        overBare.empty() ? "met by every one" : "missed by");
+    for (const std::string& text : overBare)
+        std::printf("  - %s\n", text.c_str());
+}
+
 // The peak resident memory of a child running one side of the memory measurement, in kB.
 void printTable(
     const TableReporter& report, const Options& options, std::optional<long> oursKb, std::optional<long> floorKb)
@@ -263,14 +290,7 @@ void printTable(
                 row.error.c_str());
             continue;
         }
-        std::string bare = "";
-        std::string overBare = "";
-        if (row.bare > 0) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.2f×", row.ours / row.bare);
-            bare = timeText(row.bare);
-            overBare = text;
-        }
+        const auto [bare, overBare] = bareCells(row);
         std::string growth = "";
         if (row.records != smallest && oursAtSmallest.count(row.action)) {
             char text[32];
@@ -302,18 +322,7 @@ void printTable(
     std::printf("- at most 1.5× the floor: %s\n", over.empty() ? "met by every action" : "missed by");
     for (const std::string& text : over)
         std::printf("  - %s\n", text.c_str());
-    std::vector<std::string> overBare;
-    for (const Row& row : report.rows) {
-        if (row.records == largest && row.error.empty() && row.bare > 0 && row.ours > 1.5 * row.bare) {
-            char text[160];
-            std::snprintf(text, sizeof text, "%s %.2f×", row.action.c_str(), row.ours / row.bare);
-            overBare.push_back(text);
-        }
-    }
-    std::printf("- the actions that fill a window at most 1.5× the floor + bare Qt: %s\n",
-        overBare.empty() ? "met by every one" : "missed by");
-    for (const std::string& text : overBare)
-        std::printf("  - %s\n", text.c_str());
+    printBareTarget(report, largest);
     for (const Row& row : report.rows) {
         if (row.action == "Search window: state list" && row.records == largest && row.error.empty()
             && oursAtSmallest.count(row.action)) {
@@ -409,26 +418,29 @@ void printServerTable(const TableReporter& report, const Options& options, const
         report.cpus, qPrintable(version), qVersion());
     std::printf("Medians of %s records; our run (the windows on the server through the record layer) and the\n"
                 "floor's (the statements it sent, prepared once through libpq, every value of every row read)\n"
-                "take turns in one process.\n\n",
+                "take turns in one process; for an action that fills a window, the floor's rows as libpq gave them\n"
+                "shown in plain Qt widgets (floor + bare Qt) take turns with the floor after.\n\n",
         runs.c_str());
-    std::printf("| Action | N | ours | floor | ratio |\n|---|---:|---:|---:|---:|\n");
+    std::printf("| Action | N | ours | floor | ratio | floor + bare Qt | ours ÷ floor + bare Qt |\n"
+                "|---|---:|---:|---:|---:|---:|---:|\n");
     std::vector<std::string> over;
     std::vector<std::string> notYet;
     for (const Row& row : report.rows) {
         if (row.error.rfind(NotOnServerYet, 0) == 0) {
             std::printf(
-                "| %s | %s | not on the server yet | | |\n", row.action.c_str(), countText(row.records).c_str());
+                "| %s | %s | not on the server yet | | | | |\n", row.action.c_str(), countText(row.records).c_str());
             notYet.push_back(row.action + " (" + row.error.substr(std::strlen(NotOnServerYet) + 2) + ")");
             continue;
         }
         if (!row.error.empty()) {
-            std::printf("| %s | %s | failed: %s | | |\n", row.action.c_str(), countText(row.records).c_str(),
+            std::printf("| %s | %s | failed: %s | | | | |\n", row.action.c_str(), countText(row.records).c_str(),
                 row.error.c_str());
             continue;
         }
         const double ratio = row.ours / row.floor;
-        std::printf("| %s | %s | %s | %s | %.2f× |\n", row.action.c_str(), countText(row.records).c_str(),
-            timeText(row.ours).c_str(), timeText(row.floor).c_str(), ratio);
+        const auto [bare, overBare] = bareCells(row);
+        std::printf("| %s | %s | %s | %s | %.2f× | %s | %s |\n", row.action.c_str(), countText(row.records).c_str(),
+            timeText(row.ours).c_str(), timeText(row.floor).c_str(), ratio, bare.c_str(), overBare.c_str());
         if (ratio > 1.5) {
             char text[160];
             std::snprintf(
@@ -440,6 +452,8 @@ void printServerTable(const TableReporter& report, const Options& options, const
         "\nTargets:\n- at most 1.5× the floor: %s\n", over.empty() ? "met by every action measured" : "missed by");
     for (const std::string& text : over)
         std::printf("  - %s\n", text.c_str());
+    for (const int records : options.records)
+        printBareTarget(report, records);
     std::printf("- not on the server yet:%s\n", notYet.empty() ? " none" : "");
     for (const std::string& text : notYet)
         std::printf("  - %s\n", text.c_str());

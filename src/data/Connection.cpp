@@ -118,6 +118,7 @@ void Connection::close()
     // The kept statements go before the connection they belong to.
     m_kept.clear();
     m_serverKept.clear();
+    m_serverTables.clear();
     m_server = false;
     m_lost = false;
     m_transactions = 0;

@@ -51,6 +51,9 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     // On a PostgreSQL server rather than a file: for the record layer's own paths alone.
     bool onServer() const { return m_server; }
+    // On a server: each table found in the catalog, its name as stored and the column its rows
+    // are changed by, asked once per connection (Recordset) as the tables stay while it is open.
+    std::unordered_map<QString, std::pair<QString, QString>>& serverTables() { return m_serverTables; }
 
     // Whether a Transaction or a Snapshot of this connection is open.
     bool inTransaction() const { return m_transactions > 0; }
@@ -196,4 +199,5 @@ private:
     std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, Finalize>> m_kept;
     // The statements kept prepared on a server, by text.
     ServerStatements::Kept m_serverKept;
+    std::unordered_map<QString, std::pair<QString, QString>> m_serverTables;
 };

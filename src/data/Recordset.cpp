@@ -197,6 +197,9 @@ Recordset Recordset::read(Connection& connection, const Query& query)
 // names, which PostgreSQL folds to lower case; a table made under its exact name keeps it.
 Recordset::ServerTable Recordset::serverTable(Connection& connection, const QString& table)
 {
+    auto& known = connection.serverTables();
+    if (const auto it = known.find(table); it != known.end())
+        return {it->second.first, it->second.second};
     QSqlQuery found = connection.run(
         QStringLiteral("SELECT c.relname,"
                        " (SELECT a.attname FROM pg_index AS i"
@@ -208,7 +211,11 @@ Recordset::ServerTable Recordset::serverTable(Connection& connection, const QStr
         {table, table.toLower(), table});
     if (!found.next())
         return {table.toLower(), QStringLiteral("ctid")};
-    return {found.value(0).toString(), found.value(1).isNull() ? QStringLiteral("ctid") : found.value(1).toString()};
+    // A table not found yet is asked again: it may be made later on this connection.
+    const ServerTable result{
+        found.value(0).toString(), found.value(1).isNull() ? QStringLiteral("ctid") : found.value(1).toString()};
+    known.emplace(table, std::pair(result.name, result.key));
+    return result;
 }
 
 QVariant Recordset::keyAssigned(const QVariant& otherwise) const

@@ -3,7 +3,9 @@
 #include "data/Messages.h"
 #include "data/Queries.h"
 #include "data/RecordError.h"
+#include "data/Recordset.h"
 #include "data/ServerSchema.h"
+#include "data/ServerStatements.h"
 #include "data/SqlError.h"
 #include "support/FindCommandCases.h"
 #include "support/PostgresServer.h"
@@ -90,6 +92,7 @@ private Q_SLOTS:
     void emptiedRecordsLeaveNoWords();
     void findCommandOnTheServer_data();
     void findCommandOnTheServer();
+    void tableAskedOnceAConnection();
 };
 
 namespace {
@@ -426,3 +429,31 @@ void TestPostgres::findCommandOnTheServer()
 
 QTEST_GUILESS_MAIN(TestPostgres)
 #include "test_postgres.moc"
+
+void TestPostgres::tableAskedOnceAConnection()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("catalog"));
+    int asked = 0;
+    const ServerStatements::Log log([&asked](ServerStatements::Logged statement) {
+        if (statement.text.contains("pg_class"))
+            ++asked;
+    });
+    Connection connection;
+    connection.open(address);
+    const int atOpen = asked;
+    connection.execute(Query::rowsOf(QStringLiteral("MstReco"), QStringLiteral("Id = ?"), {1}));
+    connection.execute(Query::rowsOf(QStringLiteral("MstReco"), QStringLiteral("Id = ?"), {2}));
+    QCOMPARE(asked - atOpen, 1);
+    // A table made after the first ask under its exact name is found then, with its own key.
+    QVERIFY_THROWS_EXCEPTION(
+        RecordError, connection.execute(Query::rowsOf(QStringLiteral("Later"), QStringLiteral("Code = ?"), {1})));
+    connection.write(QStringLiteral("CREATE TABLE \"Later\" (Code integer PRIMARY KEY, Nm text)"));
+    connection.write(QStringLiteral("INSERT INTO \"Later\" VALUES (1, 'A')"));
+    Recordset later = connection.execute(Query::rowsOf(QStringLiteral("Later"), QStringLiteral("Code = ?"), {1}));
+    QCOMPARE(later.recordCount(), 1);
+    connection.close();
+    connection.open(address);
+    const int reopened = asked;
+    connection.execute(Query::rowsOf(QStringLiteral("MstReco"), QStringLiteral("Id = ?"), {1}));
+    QCOMPARE(asked - reopened, 1);
+}
