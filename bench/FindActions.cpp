@@ -10,6 +10,7 @@
 #include "data/Migrations.h"
 #include "data/Queries.h"
 #include "data/WordIndex.h"
+#include "hindi/RecordScript.h"
 #include "ui/TextBox.h"
 #include "windows/FrmFind.h"
 
@@ -51,9 +52,9 @@ struct FloorFind {
     {
     }
 
+    // A word's spellings, each the range of the index's words that begin with it.
     struct Term {
-        std::string first;
-        std::string last;
+        std::vector<std::pair<std::string, std::string>> spans;
         qint64 serial = -1;
         std::vector<qint64> tail;
     };
@@ -67,14 +68,18 @@ struct FloorFind {
 
     // The serial numbers of the lines and the count, as the window's result; the lines' texts
     // go to shown when it is given.
-    std::pair<std::vector<qint64>, int> run(const QStringList& words, Rows* shown = nullptr)
+    std::pair<std::vector<qint64>, int> run(const QList<QStringList>& words, Rows* shown = nullptr)
     {
         begin.run();
         std::vector<Term> terms;
-        for (const QString& word : words) {
-            const std::string w = utf8(word);
+        for (const QStringList& spellings : words) {
+            const std::string w = utf8(spellings.front());
             const bool digits = std::all_of(w.begin(), w.end(), [](char c) { return c >= '0' && c <= '9'; });
-            Term term{digits ? ' ' + w : w, digits ? ' ' + after(w) : after(w), -1, {}};
+            Term term{{{digits ? ' ' + w : w, digits ? ' ' + after(w) : after(w)}}, -1, {}};
+            for (qsizetype i = 1; !digits && i < spellings.size(); ++i) {
+                const std::string other = utf8(spellings[i]);
+                term.spans.emplace_back(other, after(other));
+            }
             if (digits) {
                 qint64 found = -1;
                 if (serialNumber.run({qint64(std::stoll(w))}, 0, &found) > 0)
@@ -82,21 +87,26 @@ struct FloorFind {
             }
             terms.push_back(term);
         }
-        std::stable_sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.first > b.first; });
-        std::stable_sort(
-            terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.first.size() > b.first.size(); });
+        std::stable_sort(terms.begin(), terms.end(),
+            [](const Term& a, const Term& b) { return a.spans.front().first > b.spans.front().first; });
+        std::stable_sort(terms.begin(), terms.end(),
+            [](const Term& a, const Term& b) { return a.spans.front().first.size() > b.spans.front().first.size(); });
 
         // The tail's records of each word, read where they stand.
         qint64 chunk = 0;
         tail.run({}, 0, &chunk);
         sqlite3_stmt* inTail = wordsInTail.handle();
         for (Term& term : terms) {
-            sqlite3_reset(inTail);
-            sqlite3_bind_int64(inTail, 1, chunk << WordIndex::ChunkBits);
-            sqlite3_bind_text(inTail, 2, term.first.data(), int(term.first.size()), SQLITE_STATIC);
-            sqlite3_bind_text(inTail, 3, term.last.data(), int(term.last.size()), SQLITE_STATIC);
-            while (sqlite3_step(inTail) == SQLITE_ROW)
-                term.tail.push_back(sqlite3_column_int64(inTail, 0));
+            for (const auto& [first, last] : term.spans) {
+                sqlite3_reset(inTail);
+                sqlite3_bind_int64(inTail, 1, chunk << WordIndex::ChunkBits);
+                sqlite3_bind_text(inTail, 2, first.data(), int(first.size()), SQLITE_STATIC);
+                sqlite3_bind_text(inTail, 3, last.data(), int(last.size()), SQLITE_STATIC);
+                while (sqlite3_step(inTail) == SQLITE_ROW)
+                    term.tail.push_back(sqlite3_column_int64(inTail, 0));
+            }
+            std::sort(term.tail.begin(), term.tail.end());
+            term.tail.erase(std::unique(term.tail.begin(), term.tail.end()), term.tail.end());
         }
         sqlite3_reset(inTail);
         // The words typed here find records in the newest bucket, so the tail's buckets are among the index's.
@@ -112,18 +122,20 @@ struct FloorFind {
             bucket = sqlite3_column_int64(next, 0);
             for (std::size_t t = 0; t < terms.size(); ++t) {
                 ids.clear();
-                sqlite3_reset(words_);
-                sqlite3_bind_int64(words_, 1, bucket);
-                sqlite3_bind_text(words_, 2, terms[t].first.data(), int(terms[t].first.size()), SQLITE_STATIC);
-                sqlite3_bind_text(words_, 3, terms[t].last.data(), int(terms[t].last.size()), SQLITE_STATIC);
-                while (sqlite3_step(words_) == SQLITE_ROW) {
-                    // Each posting three bytes of UTF-8: U+4000 and the place in the bucket.
-                    const auto* p = sqlite3_column_text(words_, 0);
-                    const int bytes = sqlite3_column_bytes(words_, 0);
-                    for (int i = 0; i + 2 < bytes; i += 3) {
-                        const qint64 place = ((p[i] & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F))
-                            - qint64(WordIndex::PostingBase);
-                        ids.push_back(bucket * (qint64(1) << WordIndex::BucketBits) + place);
+                for (const auto& [first, last] : terms[t].spans) {
+                    sqlite3_reset(words_);
+                    sqlite3_bind_int64(words_, 1, bucket);
+                    sqlite3_bind_text(words_, 2, first.data(), int(first.size()), SQLITE_STATIC);
+                    sqlite3_bind_text(words_, 3, last.data(), int(last.size()), SQLITE_STATIC);
+                    while (sqlite3_step(words_) == SQLITE_ROW) {
+                        // Each posting three bytes of UTF-8: U+4000 and the place in the bucket.
+                        const auto* p = sqlite3_column_text(words_, 0);
+                        const int bytes = sqlite3_column_bytes(words_, 0);
+                        for (int i = 0; i + 2 < bytes; i += 3) {
+                            const qint64 place = ((p[i] & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F))
+                                - qint64(WordIndex::PostingBase);
+                            ids.push_back(bucket * (qint64(1) << WordIndex::BucketBits) + place);
+                        }
                     }
                 }
                 for (qint64 id : terms[t].tail) {
@@ -167,22 +179,28 @@ struct FloorFind {
 };
 
 // The same result read from the records themselves, every one: the words found where they stand.
-std::pair<std::vector<qint64>, int> scanned(Floor& floor, const QStringList& words)
+std::pair<std::vector<qint64>, int> scanned(Floor& floor, const QList<QStringList>& words)
 {
     QString condition;
     std::vector<Floor::Value> binds;
-    for (const QString& word : words) {
+    for (const QStringList& spellings : words) {
+        const QString& word = spellings.front();
         condition += QStringLiteral(" AND ");
         if (std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); })) {
             condition += QStringLiteral("(Id = ? OR instr(' ' || CAST(CAST(Pin AS INTEGER) AS TEXT) || ' '"
                                         " || CAST(CAST(Phone AS INTEGER) AS TEXT) || ' '"
                                         " || CAST(CAST(Mob AS INTEGER) AS TEXT), ' ' || ?) > 0)");
             binds.emplace_back(std::in_place_type<qint64>, word.toLongLong());
-        } else {
-            condition += QStringLiteral("instr(' ' || replace(Nm || ' ' || Addres || ' ' || City || ' ' || Dist || ' '"
-                                        " || State, char(10), ' '), ' ' || ?) > 0");
+            binds.emplace_back(std::in_place_type<std::string>, utf8(word));
+            continue;
         }
-        binds.emplace_back(std::in_place_type<std::string>, utf8(word));
+        QStringList any;
+        for (const QString& spelling : spellings) {
+            any.append(QStringLiteral("instr(' ' || replace(Nm || ' ' || Addres || ' ' || City || ' ' || Dist || ' '"
+                                      " || State, char(10), ' '), ' ' || ?) > 0"));
+            binds.emplace_back(std::in_place_type<std::string>, utf8(spelling));
+        }
+        condition += u'(' + any.join(QStringLiteral(" OR ")) + u')';
     }
     const std::string sql = utf8(QStringLiteral("SELECT Id FROM MstReco WHERE 1") + condition + " ORDER BY Id DESC");
     const Rows rows = floor.prepare(sql.c_str()).rows(binds);
@@ -215,7 +233,8 @@ Action refresh(World& w, const QString& typed)
     window->show();
     auto floor = std::make_shared<FloorFind>(*w.floor);
     auto& box = *window->findChild<ui::TextBox*>(QStringLiteral("TxtFind"));
-    const QStringList words = Find::wordsOf(typed);
+    // The window's box is in Latin.
+    const QList<QStringList> words = hindi::latinSpellings(Find::wordsOf(typed));
     const char last = typed.back().toLatin1();
 
     Action a;

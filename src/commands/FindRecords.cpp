@@ -50,24 +50,31 @@ FindRecords::FindRecords()
         QStringLiteral("[--hindi] WORDS..."), {Hindi},
         QStringLiteral("Every word must begin a word of the name, address, city, district or state, in any order;\n"
                        "a word of digits the PIN, phone or mobile number, or be the serial number. Letters are\n"
-                       "put in capitals as the Entry window types them, unless --hindi; Unicode Devanagari is\n"
-                       "looked for as its Kruti Dev 010 text. Prints the records newest first, at most 200, one\n"
-                       "a line, tab-separated: serial number, salutation, name, city, state, mobile; the count\n"
-                       "on standard error. Exit status 0 when something was found, 1 when nothing, 2 when the\n"
-                       "directory file could not be read.\n\n"
+                       "put in capitals as the Entry window types them, and also find the words written in small\n"
+                       "letters or with capitals first (ram finds RAM, Ram and ram); --hindi takes them letter\n"
+                       "for letter as Kruti Dev 010 text. Unicode Devanagari is looked for as its Kruti Dev 010\n"
+                       "text. Prints the records newest first, at most 200, one a line, tab-separated: serial\n"
+                       "number, salutation, name, city, state, mobile; the count on standard error. Exit status\n"
+                       "0 when something was found, 1 when nothing, 2 when the directory file could not be\n"
+                       "read.\n\n"
                        "Example: kalvora find ram jaipur"))
 {
 }
 
 int FindRecords::execute(const QCommandLineParser& parser, Streams& streams) const
 {
-    const QStringList words = Find::wordsOf(asTyped(parser.positionalArguments().join(u' '), parser.isSet(Hindi)));
+    const QString typed = parser.positionalArguments().join(u' ');
+    const QStringList words = Find::wordsOf(asTyped(typed, parser.isSet(Hindi)));
+    // Kruti Dev text, typed or converted, compares letter for letter.
+    const bool latin = !parser.isSet(Hindi) && !hindi::hasDevanagari(typed);
     if (words.isEmpty()) {
         fail(streams, QStringLiteral("say what to find: kalvora find WORDS..."));
         return Trouble;
     }
     Find::Result result;
-    if (!onDirectory(streams, [&](Connection& connection) { result = Find::run(connection, words); }))
+    if (!onDirectory(streams, [&](Connection& connection) {
+            result = latin ? Find::run(connection, hindi::latinSpellings(words)) : Find::run(connection, words);
+        }))
         return Trouble;
     for (const Find::Line& line : result.lines) {
         print(streams.out,

@@ -144,11 +144,16 @@ private:
     std::optional<QSqlQuery> m_server;
 };
 
-// What one typed word matches: the index's words from first up to last, the records of the tail
-// that have one, and for digits the record of that serial number when there is one.
-struct Term {
+// The index's words from first up to last: those that begin with first.
+struct Span {
     QString first;
     QString last;
+};
+
+// What one typed word matches: the index's words of its spans (the first the word as typed), the
+// records of the tail that have one, and for digits the record of that serial number when there is one.
+struct Term {
+    std::vector<Span> spans;
     std::optional<qint64> serialNumber;
     std::vector<qint64> tail;
 };
@@ -207,12 +212,17 @@ qint64 tailStart(Connection& connection)
     return *chunk * (qint64(1) << WordIndex::ChunkBits);
 }
 
-Term termOf(Connection& connection, const QString& word)
+Term termOf(Connection& connection, const QStringList& spellings)
 {
-    if (!isDigits(word))
-        return {word, successor(word), std::nullopt, {}};
+    const QString& word = spellings.front();
+    if (!isDigits(word)) {
+        Term term;
+        for (const QString& spelling : spellings)
+            term.spans.push_back({spelling, successor(spelling)});
+        return term;
+    }
     const QString mark(WordIndex::NumberMark);
-    Term term{mark + word, mark + successor(word), std::nullopt, {}};
+    Term term{{{mark + word, mark + successor(word)}}, std::nullopt, {}};
     bool ok = false;
     const qint64 number = word.toLongLong(&ok);
     if (ok) {
@@ -232,12 +242,17 @@ QString serialNumbersJson(const std::vector<qint64>& found, std::size_t count)
     return json + u']';
 }
 
-// The terms' ranges as the server's queries take them: [first, last] each, last null when none.
-QString rangesJson(const std::vector<Term>& terms)
+// The terms' spans as the server's queries take them: [first, last] each, last null when none.
+// Each span's place names its term in spanTerms.
+QString rangesJson(const std::vector<Term>& terms, std::vector<std::size_t>& spanTerms)
 {
     QJsonArray ranges;
-    for (const Term& term : terms)
-        ranges.append(QJsonArray{term.first, term.last.isNull() ? QJsonValue() : QJsonValue(term.last)});
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+        for (const Span& span : terms[t].spans) {
+            ranges.append(QJsonArray{span.first, span.last.isNull() ? QJsonValue() : QJsonValue(span.last)});
+            spanTerms.push_back(t);
+        }
+    }
     return QString::fromUtf8(QJsonDocument(ranges).toJson(QJsonDocument::Compact));
 }
 
@@ -266,6 +281,14 @@ QStringList Find::wordsOf(const QString& typed)
 // lines are then all among those found, and the work stays the same however large the file.
 Find::Result Find::run(Connection& connection, const QStringList& words)
 {
+    QList<QStringList> spellings;
+    for (const QString& word : words)
+        spellings.append(QStringList{word});
+    return run(connection, spellings);
+}
+
+Find::Result Find::run(Connection& connection, const QList<QStringList>& words)
+{
     Result result;
     if (words.isEmpty())
         return result;
@@ -280,23 +303,31 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
         }
     });
     std::vector<Term> terms;
-    for (const QString& word : words)
-        terms.push_back(termOf(connection, word));
+    for (const QStringList& spellings : words)
+        terms.push_back(termOf(connection, spellings));
     // The likeliest to match least first, so that a bucket without it is left at once.
-    std::stable_sort(terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.first > b.first; });
+    auto typed = [](const Term& term) -> const QString& { return term.spans.front().first; };
+    std::stable_sort(terms.begin(), terms.end(), [&](const Term& a, const Term& b) { return typed(a) > typed(b); });
     std::stable_sort(
-        terms.begin(), terms.end(), [](const Term& a, const Term& b) { return a.first.size() > b.first.size(); });
+        terms.begin(), terms.end(), [&](const Term& a, const Term& b) { return typed(a).size() > typed(b).size(); });
 
     // The texts bound, for as long as the search runs; a null text has none after it.
     const bool server = connection.onServer();
     auto bound = [server](const QString& text) {
         return Bound{text, server || text.isNull() ? QByteArray() : text.toUtf8()};
     };
-    std::vector<std::pair<Bound, Bound>> ranges;
-    for (const Term& term : terms)
-        ranges.emplace_back(bound(term.first), bound(term.last));
+    std::vector<std::vector<std::pair<Bound, Bound>>> ranges(terms.size());
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+        for (const Span& span : terms[t].spans)
+            ranges[t].emplace_back(bound(span.first), bound(span.last));
+    }
     // On a server, where every statement is a round trip, each read asks for all the words at once.
-    const Bound allRanges{server ? rangesJson(terms) : QString(), {}};
+    std::vector<std::size_t> spanTerms;
+    const Bound allRanges{server ? rangesJson(terms, spanTerms) : QString(), {}};
+    auto termOfSpan = [&spanTerms](const Row& row) {
+        const auto place = std::size_t(row.number(0).value_or(-1));
+        return place < spanTerms.size() ? spanTerms[place] : spanTerms.size();
+    };
     Rerun nextBucket(connection, Queries::findBucketAtOrBelow(0));
     Rerun wordsInBucket(connection,
         server ? Queries::findWordsInBucketOnServer(0, QString())
@@ -305,16 +336,23 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
         const qint64 from = tailStart(connection);
         if (server) {
             eachRow(connection, Queries::findWordsInTailOnServer(allRanges.text, from), [&](const Row& row) {
-                const auto t = std::size_t(row.number(0).value_or(-1));
+                const std::size_t t = termOfSpan(row);
                 if (t < terms.size())
                     terms[t].tail.push_back(row.number(1).value_or(0));
             });
         } else {
             Rerun wordsInTail(connection, Queries::findWordsInTail(0, QString(), QString()));
             for (std::size_t t = 0; t < terms.size(); ++t) {
-                wordsInTail.run(from, {&ranges[t].first, &ranges[t].second},
-                    [&](const Row& row) { terms[t].tail.push_back(row.number(0).value_or(0)); });
+                for (const auto& [first, last] : ranges[t]) {
+                    wordsInTail.run(from, {&first, &last},
+                        [&](const Row& row) { terms[t].tail.push_back(row.number(0).value_or(0)); });
+                }
             }
+        }
+        // A record of the tail that has two spellings of a word is the word's once.
+        for (Term& term : terms) {
+            std::sort(term.tail.begin(), term.tail.end());
+            term.tail.erase(std::unique(term.tail.begin(), term.tail.end()), term.tail.end());
         }
     }
     std::vector<qint64> serverBuckets;
@@ -363,7 +401,7 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
             for (std::vector<qint64>& held : termIds)
                 held.clear();
             wordsInBucket.run(*bucket, {&allRanges}, [&](const Row& row) {
-                const auto t = std::size_t(row.number(0).value_or(-1));
+                const std::size_t t = termOfSpan(row);
                 if (t < termIds.size())
                     row.appendPostings(1, *bucket, termIds[t]);
             });
@@ -374,8 +412,10 @@ Find::Result Find::run(Connection& connection, const QStringList& words)
             if (server) {
                 ids.swap(termIds[t]);
             } else {
-                wordsInBucket.run(*bucket, {&ranges[t].first, &ranges[t].second},
-                    [&](const Row& row) { row.appendPostings(0, *bucket, ids); });
+                for (const auto& [first, last] : ranges[t]) {
+                    wordsInBucket.run(
+                        *bucket, {&first, &last}, [&](const Row& row) { row.appendPostings(0, *bucket, ids); });
+                }
             }
             if (term.serialNumber && bucketOf(*term.serialNumber) == *bucket)
                 ids.push_back(*term.serialNumber);

@@ -41,6 +41,10 @@ QStringList wordsOf(const QString& typed);
 // Throws RecordError.
 Result run(Connection& connection, const QStringList& words);
 
+// The same, where each word is given with the other spellings it stands for (the word first)
+// and matches when one of them does.
+Result run(Connection& connection, const QList<QStringList>& spellings);
+
 // "1,234 found", or "more than 10,000 found".
 QString totalText(const Result& result);
 

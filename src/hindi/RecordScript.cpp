@@ -237,6 +237,29 @@ bool hindi::votesLatinOnly(QByteArrayView utf8)
     return true;
 }
 
+QList<QStringList> hindi::latinSpellings(const QStringList& words)
+{
+    QList<QStringList> all;
+    for (const QString& word : words) {
+        QStringList spellings{word};
+        QString parts = word;
+        QString small = word;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            if (!isCapital(word[i]))
+                continue;
+            small[i] = word[i].toLower();
+            if (i > 0 && (isCapital(word[i - 1]) || isSmall(word[i - 1])))
+                parts[i] = small[i];
+        }
+        for (const QString& spelling : {parts, small}) {
+            if (!spellings.contains(spelling) && wordScore(spelling, convertsWhole) <= 0)
+                spellings.append(spelling);
+        }
+        all.append(spellings);
+    }
+    return all;
+}
+
 bool hindi::hasDevanagari(const QString& text)
 {
     for (const QChar c : text) {

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace hindi {
 
@@ -47,6 +48,12 @@ private:
 // with no small letter and none of the symbols Kruti Dev text types. A record whose six texts are
 // all such is Latin.
 bool votesLatinOnly(QByteArrayView utf8);
+
+// The spellings that each Latin word typed in capitals, as the windows type it, stands for:
+// itself first, then with capitals only where its parts begin (Ram, O'Brien) and in small
+// letters, as lists brought in write names; those that read as Kruti Dev text are left out (jk
+// is रा, not JK).
+QList<QStringList> latinSpellings(const QStringList& words);
 
 // Whether the text holds a Unicode Devanagari character.
 bool hasDevanagari(const QString& text);

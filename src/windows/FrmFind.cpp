@@ -197,11 +197,16 @@ void FrmFind::ChkHindi_Click()
 
 void FrmFind::Refresh()
 {
-    const QStringList words = Find::wordsOf(storedForm(TxtFind->text()));
+    const QString typed = TxtFind->text();
+    const QString stored = storedForm(typed);
+    const QStringList words = Find::wordsOf(stored);
     Find::Result result;
     if (!words.isEmpty()) {
         try {
-            result = Find::run(Module1::DbConnection(), words);
+            // Kruti Dev text, typed or converted, compares letter for letter.
+            result = FontMode.isEmpty() && stored == typed
+                ? Find::run(Module1::DbConnection(), hindi::latinSpellings(words))
+                : Find::run(Module1::DbConnection(), words);
         } catch (const RecordError& error) {
             // Said where the count stands, not in a box on every key. A read-only file of an
             // older version is read without its upgrade, and so without the index of words.

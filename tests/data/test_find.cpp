@@ -3,6 +3,7 @@
 #include "data/Queries.h"
 #include "data/Recordset.h"
 #include "data/WordIndex.h"
+#include "hindi/RecordScript.h"
 #include "support/TestDatabase.h"
 
 #include <QSet>
@@ -128,6 +129,8 @@ class TestFind : public QObject {
 private Q_SLOTS:
     void matches_data();
     void matches();
+    void latinWordsMatchInEitherCase_data();
+    void latinWordsMatchInEitherCase();
     void showsEachLineAsTheWindowsShowIt();
     void countsAndShowsTheNewest_data();
     void countsAndShowsTheNewest();
@@ -214,6 +217,44 @@ void TestFind::matches()
         QVERIFY2(serialNumbers(result) == found, where);
         QCOMPARE(result.total, found.size());
         QVERIFY(!result.more);
+    }
+}
+
+void TestFind::latinWordsMatchInEitherCase_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Numbers>("found");
+    QTest::newRow("capitals, a capital first and small letters") << "RAM" << Numbers{3, 2, 1};
+    QTest::newRow("each word in its own spelling") << "RAM JAI" << Numbers{2, 1};
+    QTest::newRow("a capital after an apostrophe") << "O'BR" << Numbers{4};
+    QTest::newRow("a part after a hyphen") << "JEAN-LU" << Numbers{4};
+    QTest::newRow("not a capital inside a part") << "MCD" << Numbers{};
+    QTest::newRow("words of digits and letters") << "12B" << Numbers{3};
+    QTest::newRow("no Kruti Dev text in small letters") << "JKE" << Numbers{};
+    QTest::newRow("nor Kruti Dev text with a capital first") << "HKK" << Numbers{};
+    QTest::newRow("Kruti Dev text as stored still") << "Hkk" << Numbers{6};
+}
+
+void TestFind::latinWordsMatchInEitherCase()
+{
+    QFETCH(QString, typed);
+    QFETCH(Numbers, found);
+    TestDatabase db;
+    db.create();
+    db.addRecord({{"Id", 1}, {"Nm", "RAM KUMAR "}, {"City", "JAIPUR "}});
+    db.addRecord({{"Id", 2}, {"Nm", "Ram Prasad "}, {"City", "Jaipur "}});
+    db.addRecord({{"Id", 3}, {"Nm", "ram lal "}, {"Addres", "12b park street "}});
+    db.addRecord({{"Id", 4}, {"Nm", "Jean-Luc O'Brien McDonald "}});
+    db.addRecord({{"Id", 5}, {"Nm", "jke yky "}, {"City", "y[kuÅ "}});
+    db.addRecord({{"Id", 6}, {"Nm", "Hkkjr "}});
+    Connection connection;
+    connection.open(db.path());
+    for (const char* where : {"in the tail", "in the index"}) {
+        if (QLatin1String(where) == QLatin1String("in the index"))
+            moveIntoTheIndex(db);
+        const Find::Result result = Find::run(connection, hindi::latinSpellings(Find::wordsOf(typed)));
+        QVERIFY2(serialNumbers(result) == found, where);
+        QCOMPARE(result.total, found.size());
     }
 }
 

@@ -9,7 +9,8 @@ QString FindCommandCases::records()
                           " (1, 'MR.', 'RAM KUMAR ', 'A ', 'JAIPUR ', 'RAJASTHAN ', 9876543210),"
                           " (2, 'MR.', 'MOHAN ', 'B ', 'AGRA ', 'UP ', 0),"
                           " (3, 'MRS.', 'SITA RAM ', 'C ', 'AGRA ', 'UP ', 0),"
-                          " (4, 'Jh', 'Hkkjr lsod ', 'D ', 'fnYyh ', 'fnYyh ', 0)");
+                          " (4, 'Jh', 'Hkkjr lsod ', 'D ', 'fnYyh ', 'fnYyh ', 0),"
+                          " (5, 'MR.', 'Mohan Lal ', 'E ', 'Kota ', 'Rajasthan ', 0)");
 }
 
 void FindCommandCases::addCases()
@@ -31,6 +32,13 @@ void FindCommandCases::addCases()
     // Without --hindi the letters are capitals, and Kruti Dev text tells k from K.
     QTest::newRow("Kruti Dev text in capitals") << QStringList{"find", "Hkk"} << 1 << ""
                                                 << "0 found\n";
+    const QString mohan = QStringLiteral("5\tMR.\tMohan Lal\tKota\tRajasthan\t0\n");
+    QTest::newRow("a name written with small letters, and one in capitals")
+        << QStringList{"find", "mohan"} << 0 << mohan + QStringLiteral("2\tMR.\tMOHAN\tAGRA\tUP\t0\n") << "2 found\n";
+    QTest::newRow("every word in either case")
+        << QStringList{"find", "KOTA", "lal", "raj"} << 0 << mohan << "1 found\n";
+    QTest::newRow("--hindi takes letters as typed")
+        << QStringList{"find", "--hindi", "Moh"} << 0 << mohan << "1 found\n";
     QTest::newRow("nothing") << QStringList{"find", "NOBODY"} << 1 << ""
                              << "0 found\n";
     QTest::newRow("no words") << QStringList{"find"} << 2 << ""

@@ -27,6 +27,9 @@ void fillNames(TestDatabase& db)
         {"City", "JAIPUR "}, {"State", "RAJASTHAN "}, {"Dist", "JAIPUR "}, {"Pin", 302001.0}, {"Mob", 9414000001.0}});
     db.addRecord({{"Id", 7}, {"Init", "MRS."}, {"InitId", 2}, {"Nm", "SITA RAM "}, {"Addres", "- "}, {"City", "AGRA "},
         {"State", "UTTAR PRADESH "}, {"Dist", "AGRA "}, {"Mob", 0.0}});
+    // As a list brought in writes names.
+    db.addRecord({{"Id", 8}, {"Init", "MR."}, {"InitId", 1}, {"Nm", "Zubin D'Souza "}, {"Addres", "- "},
+        {"City", "Ooty "}, {"State", "Tamil Nadu "}, {"Mob", 0.0}});
 }
 
 int searchWindowCount()
@@ -357,6 +360,14 @@ void TestFrmFind::hindiModeTakesKrutiDevText_data()
                                                     << "JKE" << Numbers{};
     QTest::newRow("Latin in the Hindi mode compares as typed") << true << "ram"
                                                                << "ram" << Numbers{};
+    QTest::newRow("Latin capitals find a name written with small letters") << false << "zubin ootY"
+                                                                           << "ZUBIN OOTY" << Numbers{8};
+    QTest::newRow("and a part after an apostrophe") << false << "d'so tamil"
+                                                    << "D'SO TAMIL" << Numbers{8};
+    QTest::newRow("the Hindi mode takes them letter for letter") << true << "Zub"
+                                                                 << "Zub" << Numbers{8};
+    QTest::newRow("the Hindi mode tells small letters from capitals") << true << "zub"
+                                                                      << "zub" << Numbers{};
 }
 
 void TestFrmFind::hindiModeTakesKrutiDevText()
