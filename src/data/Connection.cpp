@@ -13,6 +13,7 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -183,18 +184,33 @@ constexpr qint64 SchemaLock = 0x4b616c766f7261;
 void Connection::openServer(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
-    // What the messages show of it: no password, nor options, which may hold one.
-    const QString shown = url.toDisplayString(QUrl::RemovePassword | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    // What the messages show of it: no password, nor options, which may hold one. An address
+    // that QUrl cannot read is shown up to its host, without what may stand between : and @.
+    QString shown = url.toDisplayString(QUrl::RemovePassword | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (!url.isValid()) {
+        static const QRegularExpression Credentials(QStringLiteral("^([^:/]*://[^:@/]*)(:[^@/]*)?@"));
+        shown = address.section(u'?', 0, 0).section(u'#', 0, 0);
+        shown.replace(Credentials, QStringLiteral("\\1@"));
+    }
     if (!url.password().isEmpty())
         throw RecordError(SqlError::PasswordInAddress,
-            QStringLiteral("the address %1 holds a password; keep it in ~/.pgpass or in PGPASSWORD instead, which "
-                           "PostgreSQL reads itself, so that it never stays in the shell's history or the setting file")
+            QStringLiteral("Keep the password in ~/.pgpass or in PGPASSWORD instead, which PostgreSQL reads itself, so "
+                           "that it never stays in the shell's history or the setting file: %1")
                 .arg(shown));
     const QString name = url.path().mid(1);
-    if (!url.isValid() || url.host().isEmpty() || name.isEmpty() || name.contains(u'/') || url.hasQuery()
-        || url.hasFragment())
-        throw RecordError(SqlError::ServerUnreachable,
-            QStringLiteral("%1 is no database address of the form postgresql://user@host:port/dbname").arg(shown));
+    auto refuse = [&shown](const QString& why) {
+        throw RecordError(SqlError::BadAddress, QStringLiteral("%1: %2").arg(shown, why));
+    };
+    if (!url.isValid())
+        refuse(QStringLiteral("it cannot be read as an address (a port is a number from 1 to 65535)"));
+    if (url.host().isEmpty())
+        refuse(QStringLiteral("it names no host"));
+    if (name.isEmpty() || name.contains(u'/'))
+        refuse(QStringLiteral("it names no database, or more than one"));
+    // Options would reach libpq's connection string unchecked; its environment is read instead.
+    if (url.hasQuery() || url.hasFragment())
+        refuse(QStringLiteral("options after ? are not taken; PostgreSQL's own variables (PGSSLMODE and the others) "
+                              "and ~/.pg_service.conf are read"));
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     if (!m_db.isValid())
         throw RecordError(

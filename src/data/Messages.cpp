@@ -11,8 +11,8 @@ namespace {
 bool serverFailure(qint64 number)
 {
     return number == SqlError::ServerBusy || number == SqlError::ServerUnreachable
-        || number == SqlError::PasswordInAddress || number == SqlError::OtherTables
-        || number == SqlError::ServerFailure;
+        || number == SqlError::PasswordInAddress || number == SqlError::OtherTables || number == SqlError::ServerFailure
+        || number == SqlError::BadAddress || number == SqlError::ServerRefused;
 }
 
 QString whatFailed(RecordError::Action action, qint64 number)
@@ -87,6 +87,11 @@ QString reason(qint64 code)
                               "action connects again");
     if (code == SqlError::PasswordInAddress)
         return QStringLiteral("the database address holds a password");
+    if (code == SqlError::BadAddress)
+        return QStringLiteral("the address is not of the form postgresql://user@host:port/dbname");
+    if (code == SqlError::ServerRefused)
+        return QStringLiteral("the database server turned the user or the database away: check the user and the "
+                              "database named in the address, and the user's password in ~/.pgpass or PGPASSWORD");
     if (code == SqlError::OtherTables)
         return QStringLiteral("the database holds the tables of another program");
     if (code == SqlError::NotEmpty)

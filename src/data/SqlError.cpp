@@ -33,6 +33,17 @@ RecordError SqlError::fromServer(const QSqlError& error)
         return RecordError(Interrupt, description);
     if (state == QLatin1String("42P01"))
         return RecordError(RecordError::MissingTable, description);
+    // libpq gives no SQLSTATE for a connection the server turned away at its start, only its
+    // message: invalid_authorization_specification (28...) and invalid_catalog_name (3D000).
+    if (state.startsWith(QLatin1String("28")) || state == QLatin1String("3D000")
+        || (error.type() == QSqlError::ConnectionError
+            && (description.contains(QLatin1String("authentication failed"))
+                || description.contains(QLatin1String("no password supplied"))
+                || description.contains(QLatin1String("no pg_hba.conf entry"))
+                || (description.contains(QLatin1String("does not exist"))
+                    && (description.contains(QLatin1String("role \""))
+                        || description.contains(QLatin1String("database \"")))))))
+        return RecordError(ServerRefused, description);
     if (error.type() == QSqlError::ConnectionError || state.startsWith(QLatin1String("08"))
         || state.startsWith(QLatin1String("57P")))
         return RecordError(ServerUnreachable, description);

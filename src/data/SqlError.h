@@ -26,6 +26,10 @@ constexpr qint64 OtherTables = -8;
 constexpr qint64 ServerFailure = -9;
 // A move's target holds records already.
 constexpr qint64 NotEmpty = -10;
+// An address that is not of the form postgresql://user@host:port/dbname.
+constexpr qint64 BadAddress = -11;
+// The server turned the user or the database away: no such user or database, or no password.
+constexpr qint64 ServerRefused = -12;
 
 // The record layer's error for a failure SQLite reported: its result code and message, or the
 // missing-table number when the query names an absent table.

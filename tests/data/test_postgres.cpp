@@ -116,13 +116,20 @@ void TestPostgres::addressesRefused_data()
     const QString hostPort = QStringLiteral("%1:%2").arg(server.host()).arg(server.port());
     QTest::newRow("password") << QStringLiteral("postgresql://kalvora:Secret7@%1/refused").arg(hostPort)
                               << SqlError::PasswordInAddress << QStringLiteral("~/.pgpass");
-    QTest::newRow("no database") << QStringLiteral("postgresql://kalvora@%1/").arg(hostPort)
-                                 << SqlError::ServerUnreachable << QStringLiteral("postgresql://user@host:port/dbname");
+    QTest::newRow("a password where the address cannot be read")
+        << QStringLiteral("postgresql://kalvora:Secret7@%1:99999/refused").arg(server.host()) << SqlError::BadAddress
+        << QStringLiteral("postgresql://kalvora@%1:99999/refused: it cannot be read").arg(server.host());
+    QTest::newRow("no database") << QStringLiteral("postgresql://kalvora@%1/").arg(hostPort) << SqlError::BadAddress
+                                 << QStringLiteral("names no database");
     // Options after ? would reach libpq's connection string unchecked.
     QTest::newRow("options") << QStringLiteral("postgresql://kalvora@%1/refused?password=Secret7").arg(hostPort)
-                             << SqlError::ServerUnreachable << QStringLiteral("postgresql://user@host:port/dbname");
+                             << SqlError::BadAddress << QStringLiteral("PGSSLMODE");
     QTest::newRow("no server there") << QStringLiteral("postgresql://kalvora@127.0.0.1:1/refused")
                                      << SqlError::ServerUnreachable << QStringLiteral("could not be reached");
+    QTest::newRow("no such user") << QStringLiteral("postgresql://nobody7@%1/refused").arg(hostPort)
+                                  << SqlError::ServerRefused << QStringLiteral("turned the user or the database away");
+    QTest::newRow("no such database") << QStringLiteral("postgresql://kalvora@%1/nosuchdb7").arg(hostPort)
+                                      << SqlError::ServerRefused << QStringLiteral("\"nosuchdb7\" does not exist");
 }
 
 void TestPostgres::addressesRefused()
