@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/LookAlikes.h"
+#include "data/WordIndex.h"
 #include "hindi/LookAlike.h"
 
 #include <QDir>
@@ -332,12 +333,19 @@ void fillFromDirectory(const QString& address, const QString& path)
     ServerFloor server(address);
     server.exec("BEGIN");
     // The look-alike keys come from the file: the trigger that leaves each new record's key to be
-    // made stays off meanwhile.
-    server.exec("ALTER TABLE MstReco DISABLE TRIGGER USER");
+    // made stays off meanwhile. The word index's triggers stay on, so that the COPY indexes the
+    // records as any other insert does: without them every search would read every record.
+    server.exec("ALTER TABLE MstReco DISABLE TRIGGER MstRecoLooks_Insert");
     server.exec("DELETE FROM CateDonetion");
     for (const char* table : {"MstReco", "MstPic", "CateDonetion", "MstRecoLooks"})
         copyTable(file, server, table);
-    server.exec("ALTER TABLE MstReco ENABLE TRIGGER USER");
+    server.exec("ALTER TABLE MstReco ENABLE TRIGGER MstRecoLooks_Insert");
+    // Every record but those of the newest chunk in the index, as the program's own saves leave it.
+    const std::vector<std::string> tail
+        = server.column("SELECT (SELECT Chunk FROM MstRecoWordsTail) = coalesce((SELECT max(Id) FROM MstReco) >> "
+            + std::to_string(WordIndex::ChunkBits) + ", 0)");
+    if (tail != std::vector<std::string>{"t"})
+        throw std::runtime_error("the word index does not hold the records copied");
     server.exec("COMMIT");
     sqlite3_close(file);
     // The planner's figures, and the visibility map that lets the browse index answer alone.
