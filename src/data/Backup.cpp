@@ -247,6 +247,7 @@ QString restoreOnServer(const QString& backup, const QString& address)
     Transfer::writeFile(to, kept);
     Transfer::replace(from, to);
     transaction.commit();
+    Transfer::countOnServer(to);
     return kept;
 }
 

@@ -278,6 +278,21 @@ std::vector<TableRows> replace(Connection& from, Connection& target, const Backu
     return counts;
 }
 
+void countOnServer(Connection& target)
+{
+    if (!target.onServer())
+        return;
+    // The word index's tables too, which the records' triggers filled.
+    QStringList names = {QStringLiteral("MstRecoWords"), QStringLiteral("MstRecoWordsTail")};
+    for (const Table& table : tables())
+        names.append(table.name);
+    try {
+        target.write(QStringLiteral("ANALYZE %1").arg(names.join(QStringLiteral(", "))));
+    } catch (const RecordError&) {
+        // The copy is committed whole; autovacuum counts the tables soon enough.
+    }
+}
+
 std::vector<TableRows> writeFile(Connection& from, const QString& destination, const Backup::Progress& progress)
 {
     const QString partial = destination + QStringLiteral(".partial");
@@ -330,6 +345,7 @@ std::vector<TableRows> move(const QString& source, const QString& target, const 
     requireEmpty(to, target);
     std::vector<TableRows> counts = replace(from, to, progress);
     transaction.commit();
+    countOnServer(to);
     return counts;
 }
 

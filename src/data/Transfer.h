@@ -36,4 +36,9 @@ std::vector<TableRows> writeFile(Connection& from, const QString& destination, c
 // on it, with those of from; compared before the caller commits. Throws RecordError.
 std::vector<TableRows> replace(Connection& from, Connection& target, const Backup::Progress& progress = {});
 
+// After a copy into a server has committed, has its planner count the tables anew (ANALYZE), so
+// that the first searches there are planned for the rows copied rather than for empty tables.
+// Nothing on a file. A failure here leaves the copy as it is: the server's own analysis follows.
+void countOnServer(Connection& target);
+
 } // namespace Transfer

@@ -128,6 +128,33 @@ QString count(const QString& address, const QString& table)
     return PostgresServer::column(address, QStringLiteral("SELECT count(*) FROM %1").arg(table)).value(0);
 }
 
+// Tables that hold rows after a move, the word index's among them.
+const QStringList Filled = {QStringLiteral("MstReco"), QStringLiteral("MstPic"), QStringLiteral("MstRecoLooks"),
+    QStringLiteral("MstRecoWords"), QStringLiteral("CateDonetion")};
+
+// How the server's planner counts them: the analyses run on each by hand, the rows it counts
+// there and the rows it holds.
+QStringList countedByThePlanner(const QString& address)
+{
+    QStringList counted;
+    for (const QString& table : Filled)
+        counted += PostgresServer::column(address,
+            QStringLiteral(
+                "SELECT '%1 ' || analyze_count || ' analysed, ' || reltuples::bigint || ' of '"
+                " || (SELECT count(*) FROM %1) FROM pg_stat_user_tables JOIN pg_class ON pg_class.oid = relid"
+                " WHERE relid = '%1'::regclass")
+                .arg(table));
+    return counted;
+}
+
+QStringList countedAfter(const QString& address, int analyses)
+{
+    QStringList counted;
+    for (const QString& table : Filled)
+        counted += QStringLiteral("%1 %2 analysed, %3 of %3").arg(table).arg(analyses).arg(count(address, table));
+    return counted;
+}
+
 } // namespace
 
 class TestPostgresMove : public QObject {
@@ -158,6 +185,8 @@ void TestPostgresMove::movedToTheServerAndBack()
     QVERIFY2(to.exitCode == 0, to.err.constData());
     QVERIFY2(to.out.contains("MstReco          2 rows"), to.out.constData());
     QVERIFY2(to.err.contains("rows copied"), to.err.constData());
+    // Counted once the copy is committed, so that the first searches are planned for its rows.
+    QCOMPARE(countedByThePlanner(address), countedAfter(address, 1));
 
     // Read on the server past the program: the stored spaces, the photo's bytes, the numbers.
     QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT octet_length(Nm) FROM MstReco ORDER BY Id")),
@@ -276,6 +305,7 @@ void TestPostgresMove::serverBackupAndRestore()
             QStringLiteral("DELETE FROM MstPic")});
     const Run restore = kalvora({QStringLiteral("--database"), address, QStringLiteral("restore"), copy});
     QVERIFY2(restore.exitCode == 0, restore.err.constData());
+    QCOMPARE(countedByThePlanner(address), countedAfter(address, 2));
     QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Id FROM MstReco ORDER BY Id")),
         QStringList({QStringLiteral("7"), QString::number(LargestSerial)}));
     QCOMPARE(count(address, QStringLiteral("MstPic")), QStringLiteral("1"));
