@@ -373,14 +373,17 @@ Query Queries::findBucketsOnServer()
         " SELECT Bucket FROM Found WHERE Bucket IS NOT NULL"));
 }
 
+// The rows, and the postings in each, in an order of their own: the same index gives the same
+// bytes whatever plan reads it (a bitmap scan gives the words in the table's order). The index
+// gives them in that order already, so the sorts cost next to nothing.
 Query Queries::findWordsInBucketOnServer(qint64 bucket, const QString& rangesJson)
 {
     return Query::select(
-        QStringLiteral(
-            "SELECT Terms.Place - 1, string_agg(MstRecoWords.Ids, '') FROM (SELECT ?::bigint AS Bucket) AS Here"
-            " CROSS JOIN json_array_elements(?::json) WITH ORDINALITY AS Terms (Span, Place)"
-            " JOIN MstRecoWords ON MstRecoWords.Bucket = Here.Bucket AND MstRecoWords.Word >= Terms.Span->>0"
-            " AND MstRecoWords.Word < Terms.Span->>1 GROUP BY Terms.Place"),
+        QStringLiteral("SELECT Terms.Place - 1, string_agg(MstRecoWords.Ids, '' ORDER BY MstRecoWords.Word)"
+                       " FROM (SELECT ?::bigint AS Bucket) AS Here"
+                       " CROSS JOIN json_array_elements(?::json) WITH ORDINALITY AS Terms (Span, Place)"
+                       " JOIN MstRecoWords ON MstRecoWords.Bucket = Here.Bucket AND MstRecoWords.Word >= Terms.Span->>0"
+                       " AND MstRecoWords.Word < Terms.Span->>1 GROUP BY Terms.Place ORDER BY Terms.Place"),
         {bucket, rangesJson});
 }
 

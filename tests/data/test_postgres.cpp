@@ -10,6 +10,7 @@
 #include "support/FindCommandCases.h"
 #include "support/PostgresServer.h"
 #include "support/Program.h"
+#include "support/ServerPlan.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,8 @@ private Q_SLOTS:
     void commandsChooseTheDatabase();
     void olderDatabaseFindsTheRecordsItHolds();
     void emptiedRecordsLeaveNoWords();
+    void findReadsThroughItsIndexes();
+    void bucketReadTheSameWhateverThePlan();
     void findCommandOnTheServer_data();
     void findCommandOnTheServer();
     void tableAskedOnceAConnection();
@@ -403,6 +406,59 @@ void TestPostgres::emptiedRecordsLeaveNoWords()
     QCOMPARE(foundNumbers(connection, QStringLiteral("GONE")), (QList<qint64>{500, -1}));
     QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Word FROM MstRecoWords ORDER BY Word")),
         (QStringList{QStringLiteral("GONE"), QStringLiteral("KEPT")}));
+}
+
+// A search reads the tail's records by serial number and a bucket's words by their key, the
+// typed text compared as the index's words are: never a whole table.
+void TestPostgres::findReadsThroughItsIndexes()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("findplan"));
+    Connection connection;
+    connection.open(address);
+    // A bucket of many words, counted by the planner as a move leaves it.
+    PostgresServer::run(address,
+        {QStringLiteral("INSERT INTO MstReco (Id, Nm, Mob) SELECT i, 'NAME' || i || ' ', 9000000000 + i"
+                        " FROM generate_series(1, 3000) AS i"),
+            QStringLiteral("ANALYZE MstRecoWords")});
+    const QString ranges = QStringLiteral("[[\"SUR\",\"SUS\"],[\" 8046\",\" 8047\"]]");
+    const QString tail = serverPlan(connection, Queries::findWordsInTailOnServer(ranges, 6400));
+    // By serial number, from the tail's first on: a bitmap of few rows serves as well as a scan.
+    QVERIFY2(!tail.contains(QStringLiteral("Seq Scan")), qPrintable(tail));
+    QVERIFY2(tail.contains(QStringLiteral("Index Cond: ((id >= $2)")), qPrintable(tail));
+    const QString bucket = serverPlan(connection, Queries::findWordsInBucketOnServer(0, ranges));
+    static const QRegularExpression byKey(QStringLiteral(
+        "Index Scan using mstrecowords_pkey on mstrecowords\\s+[^\\n]*\\n\\s*Index Cond: \\(\\(bucket = [^)]*\\) AND "
+        "\\(word >= [^\\n]*\\) AND \\(word < [^\\n]*\\)\\)"));
+    QVERIFY2(bucket.contains(byKey), qPrintable(bucket));
+    QVERIFY2(!bucket.contains(QStringLiteral("Seq Scan")), qPrintable(bucket));
+}
+
+// A bucket's rows come as the same bytes whether the server reads the index or the table, whose
+// order of words the index's upkeep changes: they are compared byte for byte against a replay.
+void TestPostgres::bucketReadTheSameWhateverThePlan()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("findbytes"));
+    Connection connection;
+    connection.open(address);
+    // The newest record moves the others into the index; each later save of a word below the tail
+    // writes that word's row anew, at the table's end: SZ, SB, SA there.
+    PostgresServer::run(address,
+        {QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (1, 'SA KUM '), (2, 'SB '), (3, 'SZ KUL '),"
+                        " (200, 'NEWEST ')"),
+            QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (4, 'SB KUM ')"),
+            QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (5, 'SA ')")});
+    const Query words = Queries::findWordsInBucketOnServer(0, QStringLiteral("[[\"S\",\"T\"],[\"KU\",\"KV\"]]"));
+    auto rowsRead = [&connection, &words] {
+        QStringList rows;
+        for (Recordset set = connection.execute(words); !set.eof(); set.moveNext())
+            rows.append(set.value(0).toString() + u' ' + set.value(1).toString());
+        return rows;
+    };
+    const QStringList throughTheIndex = rowsRead();
+    QCOMPARE(throughTheIndex.size(), 2);
+    for (const char* setting : {"enable_indexscan", "enable_bitmapscan", "enable_sort"})
+        connection.run(QStringLiteral("SET %1 = off").arg(QLatin1String(setting)));
+    QCOMPARE(rowsRead(), throughTheIndex);
 }
 
 void TestPostgres::findCommandOnTheServer_data()
