@@ -100,8 +100,10 @@ ServerFloor::ServerFloor(const QString& address)
     const QByteArray port = QByteArray::number(url.port(5432));
     const QByteArray user = url.userName().toUtf8();
     const QByteArray name = url.path().mid(1).toUtf8();
-    const char* keys[] = {"host", "port", "user", "dbname", nullptr};
-    const char* values[] = {host.constData(), port.constData(), user.constData(), name.constData(), nullptr};
+    // The session ours starts with.
+    const char* keys[] = {"host", "port", "user", "dbname", "options", nullptr};
+    const char* values[] = {host.constData(), port.constData(), user.constData(), name.constData(),
+        Connection::ServerSessionOptions, nullptr};
     m_connection = PQconnectdbParams(keys, values, 0);
     if (PQstatus(m_connection) != CONNECTION_OK)
         fail("connect", nullptr);

@@ -220,7 +220,7 @@ void Connection::openServer(const QString& address)
     m_db.setPort(url.port(5432));
     m_db.setUserName(url.userName());
     m_db.setDatabaseName(name);
-    m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=10;options=%1").arg(QLatin1String(ServerSessionOptions)));
     if (!m_db.open())
         throw SqlError::fromServer(m_db.lastError());
     m_server = true;

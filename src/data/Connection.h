@@ -38,6 +38,10 @@ public:
     // before anything is sent (the password comes from ~/.pgpass or PGPASSWORD, read by libpq).
     void open(const QString& path, Migrations::Observer* observer = nullptr);
 
+    // The options a server connection starts its session with (libpq's options): no JIT
+    // compilation, which costs milliseconds a statement, where every statement here takes less.
+    static constexpr const char* ServerSessionOptions = "--jit=off";
+
     // Whether opening the file would upgrade it: an existing, writable file of an older version.
     // Anything that keeps it from being read says no: open() reports it.
     static bool needsUpgrade(const QString& path);

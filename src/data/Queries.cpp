@@ -379,11 +379,15 @@ Query Queries::findBucketsOnServer()
 Query Queries::findWordsInBucketOnServer(qint64 bucket, const QString& rangesJson)
 {
     return Query::select(
-        QStringLiteral("SELECT Terms.Place - 1, string_agg(MstRecoWords.Ids, '' ORDER BY MstRecoWords.Word)"
+        // Each span a range of the index of its own: OFFSET 0 keeps the planner from joining
+        // the spans to a scan of the whole bucket, which it takes for a small one, since it
+        // counts a hundred spans where there are a few.
+        QStringLiteral("SELECT Terms.Place - 1, string_agg(Found.Ids, '' ORDER BY Found.Word)"
                        " FROM (SELECT ?::bigint AS Bucket) AS Here"
                        " CROSS JOIN json_array_elements(?::json) WITH ORDINALITY AS Terms (Span, Place)"
-                       " JOIN MstRecoWords ON MstRecoWords.Bucket = Here.Bucket AND MstRecoWords.Word >= Terms.Span->>0"
-                       " AND MstRecoWords.Word < Terms.Span->>1 GROUP BY Terms.Place ORDER BY Terms.Place"),
+                       " CROSS JOIN LATERAL (SELECT Word, Ids FROM MstRecoWords WHERE MstRecoWords.Bucket = Here.Bucket"
+                       " AND MstRecoWords.Word >= Terms.Span->>0 AND MstRecoWords.Word < Terms.Span->>1 OFFSET 0)"
+                       " AS Found GROUP BY Terms.Place ORDER BY Terms.Place"),
         {bucket, rangesJson});
 }
 

@@ -7,6 +7,7 @@
 #include "data/ServerSchema.h"
 #include "data/ServerStatements.h"
 #include "data/SqlError.h"
+#include "data/WordIndex.h"
 #include "support/FindCommandCases.h"
 #include "support/PostgresServer.h"
 #include "support/Program.h"
@@ -415,6 +416,10 @@ void TestPostgres::findReadsThroughItsIndexes()
     const QString address = PostgresServer::freshDatabase(QStringLiteral("findplan"));
     Connection connection;
     connection.open(address);
+    // No JIT compilation in the session: it would cost more than the statements themselves.
+    QSqlQuery jit = connection.run(QStringLiteral("SHOW jit"));
+    QVERIFY(jit.next());
+    QCOMPARE(jit.value(0).toString(), QStringLiteral("off"));
     // A bucket of many words, counted by the planner as a move leaves it.
     PostgresServer::run(address,
         {QStringLiteral("INSERT INTO MstReco (Id, Nm, Mob) SELECT i, 'NAME' || i || ' ', 9000000000 + i"
@@ -426,11 +431,19 @@ void TestPostgres::findReadsThroughItsIndexes()
     QVERIFY2(!tail.contains(QStringLiteral("Seq Scan")), qPrintable(tail));
     QVERIFY2(tail.contains(QStringLiteral("Index Cond: ((id >= $2)")), qPrintable(tail));
     const QString bucket = serverPlan(connection, Queries::findWordsInBucketOnServer(0, ranges));
-    static const QRegularExpression byKey(QStringLiteral(
-        "Index Scan using mstrecowords_pkey on mstrecowords\\s+[^\\n]*\\n\\s*Index Cond: \\(\\(bucket = [^)]*\\) AND "
-        "\\(word >= [^\\n]*\\) AND \\(word < [^\\n]*\\)\\)"));
+    static const QRegularExpression byKey(
+        QStringLiteral("Index Scan (?:using|on) mstrecowords_pkey[^\\n]*\\n\\s*Index Cond: \\(\\(bucket = [^)]*\\) AND "
+                       "\\(word >= [^\\n]*\\) AND \\(word < [^\\n]*\\)\\)"));
     QVERIFY2(bucket.contains(byKey), qPrintable(bucket));
     QVERIFY2(!bucket.contains(QStringLiteral("Seq Scan")), qPrintable(bucket));
+    // Also for a bucket that the planner counts few words in, as the newest, planned for its own
+    // number: it would join the spans to a read of the whole bucket, taking them for a hundred.
+    PostgresServer::run(address,
+        {QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (40000, 'NEWEST ')"),
+            QStringLiteral("ANALYZE MstRecoWords")});
+    const QString newest = serverPlan(
+        connection, Queries::findWordsInBucketOnServer(40000 >> WordIndex::BucketBits, ranges), PlanFor::TheseValues);
+    QVERIFY2(newest.contains(byKey), qPrintable(newest));
 }
 
 // A bucket's rows come as the same bytes whether the server reads the index or the table, whose

@@ -19,21 +19,22 @@ QString literal(const QVariant& value)
 
 } // namespace
 
-QString serverPlan(Connection& connection, const Query& query)
+QString serverPlan(Connection& connection, const Query& query, PlanFor values)
 {
     QString text = query.textOn(true);
-    QStringList values;
+    QStringList literals;
     for (const QVariant& value : query.bindsOn(true))
-        values.append(literal(value));
+        literals.append(literal(value));
     for (qsizetype i = 0, n = 1; (i = text.indexOf(u'?', i)) >= 0; ++n)
         text.replace(i, 1, QStringLiteral("$%1").arg(n));
     connection.run(QStringLiteral("SET enable_seqscan = off"));
     // As a statement kept prepared comes to be planned once for any values.
-    connection.run(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
+    connection.run(values == PlanFor::AnyValues ? QStringLiteral("SET plan_cache_mode = force_generic_plan")
+                                                : QStringLiteral("SET plan_cache_mode = force_custom_plan"));
     connection.run(QStringLiteral("PREPARE planned AS ") + text);
     QStringList steps;
     const QString execute
-        = values.isEmpty() ? QStringLiteral("planned") : QStringLiteral("planned(%1)").arg(values.join(u','));
+        = literals.isEmpty() ? QStringLiteral("planned") : QStringLiteral("planned(%1)").arg(literals.join(u','));
     for (Recordset rows = connection.execute(Query::select(QStringLiteral("EXPLAIN EXECUTE ") + execute)); !rows.eof();
          rows.moveNext())
         steps.append(rows.value(0).toString());

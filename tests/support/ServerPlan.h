@@ -9,7 +9,9 @@ struct Query;
 // for a statement kept prepared), as EXPLAIN gives it, with scans of whole tables ruled out where
 // an index can serve: what shows that an index serves the query on a directory of any size, even
 // on the few rows of a test.
-QString serverPlan(Connection& connection, const Query& query);
+// Planned for the values bound instead when values says so, as the server plans the first runs.
+enum class PlanFor { AnyValues, TheseValues };
+QString serverPlan(Connection& connection, const Query& query, PlanFor values = PlanFor::AnyValues);
 
 // Whether such a plan reads the records (MstReco) only through a bounded part of an index, never
 // whole: the server's words for SQLite's SEARCH without SCAN.
