@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -119,13 +120,19 @@ struct Worker {
     std::optional<CsvWriter> csv;
     std::optional<VCardWriter> cards;
     bool cardPhotos = false;
-    QByteArray bytes;
-    std::vector<ConversionProblem> problems;
+    // What the share of a chunk made: two, so that one chunk's is written while the next is made.
+    struct Made {
+        QByteArray bytes;
+        std::vector<ConversionProblem> problems;
+    };
+    std::array<Made, 2> made;
     ExportedBytes exported;
 
     void run(const SelectionReader& reader, const StoredChunk& chunk, std::size_t from, std::size_t to,
-        const std::vector<QByteArray>& photoNames)
+        const std::vector<QByteArray>& photoNames, Made& into)
     {
+        QByteArray& bytes = into.bytes;
+        std::vector<ConversionProblem>& problems = into.problems;
         bytes.resize(0);
         problems.clear();
         for (std::size_t i = from; i < to; ++i) {
@@ -254,10 +261,20 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
     std::vector<QByteArray> photoNames;
     const bool readPhotos = photoFiles || cardPhotos;
     std::size_t share = 0;
+    // The crew fills made[round % 2] while this thread writes the other one, made of the chunk before.
+    std::size_t round = 0;
     Crew crew(workers.size(), [&](std::size_t w) {
         const std::size_t size = chunk.records.size();
-        workers[w].run(reader, chunk, std::min(size, w * share), std::min(size, (w + 1) * share), photoNames);
+        workers[w].run(reader, chunk, std::min(size, w * share), std::min(size, (w + 1) * share), photoNames,
+            workers[w].made[round % 2]);
     });
+    auto writeMade = [&](std::size_t which) {
+        for (Worker& worker : workers) {
+            Worker::Made& made = worker.made[which % 2];
+            out.append(made.bytes);
+            summary.problems.insert(summary.problems.end(), made.problems.begin(), made.problems.end());
+        }
+    };
     reader.next(chunk, readPhotos);
     while (!chunk.records.empty()) {
         if (progress && progress->cancelled()) {
@@ -281,6 +298,8 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
         crew.start();
         std::exception_ptr failure;
         try {
+            if (round > 0)
+                writeMade(round - 1);
             reader.next(upcoming, readPhotos);
         } catch (...) {
             failure = std::current_exception();
@@ -288,15 +307,14 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
         crew.wait();
         if (failure)
             std::rethrow_exception(failure);
-        for (std::size_t w = 0; w < workers.size(); ++w) {
-            out.append(workers[w].bytes);
-            summary.problems.insert(summary.problems.end(), workers[w].problems.begin(), workers[w].problems.end());
-        }
         summary.records += qint64(size);
         if (progress)
             progress->advanced(summary.records);
         std::swap(chunk, upcoming);
+        ++round;
     }
+    if (round > 0)
+        writeMade(round - 1);
     out.flush();
     if (photoFiles)
         photoFiles->complete();
