@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -107,8 +108,14 @@ private:
 
 namespace {
 
-// The part of the work that one thread does on its share of a chunk: the records' texts made
-// ready and written as bytes. Each has its own rules and writer, whose caches are its own.
+// What a block of a chunk's records made.
+struct Made {
+    QByteArray bytes;
+    std::vector<ConversionProblem> problems;
+};
+
+// The part of the work that one thread does on the blocks of a chunk it takes: the records'
+// texts made ready and written as bytes. Each has its own rules and writer, whose caches are its own.
 struct Worker {
     Worker(const ExportFields& rules, bool photos)
         : fields(rules)
@@ -120,12 +127,6 @@ struct Worker {
     std::optional<CsvWriter> csv;
     std::optional<VCardWriter> cards;
     bool cardPhotos = false;
-    // What the share of a chunk made: two, so that one chunk's is written while the next is made.
-    struct Made {
-        QByteArray bytes;
-        std::vector<ConversionProblem> problems;
-    };
-    std::array<Made, 2> made;
     ExportedBytes exported;
 
     void run(const SelectionReader& reader, const StoredChunk& chunk, std::size_t from, std::size_t to,
@@ -146,7 +147,7 @@ struct Worker {
     }
 };
 
-// Threads kept for the whole export, each running its share of every chunk in turn: made once
+// Threads kept for the whole export, each running its part of every chunk in turn: made once
 // rather than for each chunk, which on a busy machine costs more than the share itself.
 class Crew {
 public:
@@ -260,21 +261,41 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
     StoredChunk upcoming;
     std::vector<QByteArray> photoNames;
     const bool readPhotos = photoFiles || cardPhotos;
-    std::size_t share = 0;
-    // The crew fills made[round % 2] while this thread writes the other one, made of the chunk before.
+    // The crew's tasks in each round: first writing out what the round before made, then making
+    // the chunk's blocks into made[round % 2], each block taken by the first thread free, so that
+    // a thread given the writing or the costlier records does fewer blocks.
+    constexpr std::size_t BlockSize = 50;
+    std::array<std::vector<Made>, 2> made;
     std::size_t round = 0;
-    Crew crew(workers.size(), [&](std::size_t w) {
-        const std::size_t size = chunk.records.size();
-        workers[w].run(reader, chunk, std::min(size, w * share), std::min(size, (w + 1) * share), photoNames,
-            workers[w].made[round % 2]);
-    });
+    std::size_t blocks = 0;
+    std::atomic<std::size_t> nextTask = 0;
+    std::exception_ptr writeFailure;
     auto writeMade = [&](std::size_t which) {
-        for (Worker& worker : workers) {
-            Worker::Made& made = worker.made[which % 2];
-            out.append(made.bytes);
-            summary.problems.insert(summary.problems.end(), made.problems.begin(), made.problems.end());
+        for (const Made& block : made[which % 2]) {
+            out.append(block.bytes);
+            summary.problems.insert(summary.problems.end(), block.problems.begin(), block.problems.end());
         }
     };
+    Crew crew(workers.size(), [&](std::size_t w) {
+        const std::size_t size = chunk.records.size();
+        for (;;) {
+            const std::size_t task = nextTask.fetch_add(1, std::memory_order_relaxed);
+            if (task == 0) {
+                try {
+                    if (round > 0)
+                        writeMade(round - 1);
+                } catch (...) {
+                    writeFailure = std::current_exception();
+                }
+                continue;
+            }
+            if (task > blocks)
+                return;
+            const std::size_t from = (task - 1) * BlockSize;
+            workers[w].run(
+                reader, chunk, from, std::min(size, from + BlockSize), photoNames, made[round % 2][task - 1]);
+        }
+    });
     reader.next(chunk, readPhotos);
     while (!chunk.records.empty()) {
         if (progress && progress->cancelled()) {
@@ -294,17 +315,19 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
         }
 
         const std::size_t size = chunk.records.size();
-        share = (size + workers.size() - 1) / workers.size();
+        blocks = (size + BlockSize - 1) / BlockSize;
+        made[round % 2].resize(blocks);
+        nextTask = 0;
         crew.start();
         std::exception_ptr failure;
         try {
-            if (round > 0)
-                writeMade(round - 1);
             reader.next(upcoming, readPhotos);
         } catch (...) {
             failure = std::current_exception();
         }
         crew.wait();
+        if (writeFailure)
+            std::rethrow_exception(writeFailure);
         if (failure)
             std::rethrow_exception(failure);
         summary.records += qint64(size);

@@ -1,5 +1,7 @@
 #include "exchange/VCardWriter.h"
 
+#include "exchange/ByteScan.h"
+
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -63,32 +65,26 @@ void wordsOf(QByteArrayView text, std::vector<QByteArrayView>& words)
 // and returns its end; to has room for twice the text. The runs between them go in whole.
 char* writeEscaped(char* to, QByteArrayView text)
 {
-    static constexpr auto Escaped = [] {
-        std::array<bool, 256> escaped{};
-        escaped['\\'] = escaped[','] = escaped[';'] = escaped['\r'] = escaped['\n'] = true;
-        return escaped;
-    }();
     const char* from = text.data();
     const char* const end = from + text.size();
-    const char* run = from;
-    for (; from != end; ++from) {
-        const char c = *from;
-        if (!Escaped[uchar(c)])
-            continue;
-        std::memcpy(to, run, std::size_t(from - run));
-        to += from - run;
+    for (;;) {
+        const char* escaped = firstOf<'\\', ',', ';', '\r', '\n'>(from, end);
+        if (escaped != from)
+            std::memcpy(to, from, std::size_t(escaped - from));
+        to += escaped - from;
+        if (escaped == end)
+            return to;
+        const char c = *escaped;
         *to++ = '\\';
         if (c == '\r' || c == '\n') {
             *to++ = 'n';
-            if (c == '\r' && from + 1 != end && from[1] == '\n')
-                ++from;
+            if (c == '\r' && escaped + 1 != end && escaped[1] == '\n')
+                ++escaped;
         } else {
             *to++ = c;
         }
-        run = from + 1;
+        from = escaped + 1;
     }
-    std::memcpy(to, run, std::size_t(end - run));
-    return to + (end - run);
 }
 
 // The words with one space between them, escaped.
