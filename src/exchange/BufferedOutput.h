@@ -60,8 +60,11 @@ private:
             flush();
     }
 
+    static constexpr qsizetype SyncEvery = 8 << 20;
+
     QIODevice& m_device;
     QByteArray m_buffer;
+    qsizetype m_unsynced = 0;
 };
 
 } // namespace exchange
