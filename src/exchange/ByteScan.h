@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -10,6 +12,11 @@ namespace exchange {
 // where the processor can, since most texts written hold none of them.
 template <char... Set> const char* firstOf(const char* from, const char* end)
 {
+    static constexpr auto InSet = [] {
+        std::array<bool, 256> in{};
+        ((in[static_cast<unsigned char>(Set)] = true), ...);
+        return in;
+    }();
 #if defined(__SSE2__)
     for (; end - from >= 16; from += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
@@ -20,7 +27,7 @@ template <char... Set> const char* firstOf(const char* from, const char* end)
     }
 #endif
     for (; from != end; ++from) {
-        if (((*from == Set) || ...))
+        if (InSet[static_cast<unsigned char>(*from)])
             return from;
     }
     return end;

@@ -108,8 +108,9 @@ private:
 
 namespace {
 
-// What a block of a chunk's records made.
-struct Made {
+// What a block of a chunk's records made; a cache line of its own, since the blocks beside it
+// are being made by other threads.
+struct alignas(64) Made {
     QByteArray bytes;
     std::vector<ConversionProblem> problems;
 };

@@ -234,7 +234,13 @@ char* VCardWriter::writeUid(char* to, qint64 serialNumber)
     m_hash.addData(m_namespace);
     m_hash.addData(QByteArrayView(digits, std::to_chars(digits, digits + sizeof digits, serialNumber).ptr - digits));
     const QByteArrayView hash = m_hash.resultView();
-    static constexpr char Hex[] = "0123456789abcdef";
+    // Each byte's two hex digits at once.
+    static constexpr auto Hex = [] {
+        std::array<std::array<char, 2>, 256> hex{};
+        for (int i = 0; i < 256; ++i)
+            hex[i] = {"0123456789abcdef"[i >> 4], "0123456789abcdef"[i & 15]};
+        return hex;
+    }();
     for (int i = 0; i < 16; ++i) {
         uchar byte = uchar(hash[i]);
         if (i == 6)
@@ -243,8 +249,8 @@ char* VCardWriter::writeUid(char* to, qint64 serialNumber)
             byte = (byte & 0x3F) | 0x80; // the RFC 4122 variant
         if (i == 4 || i == 6 || i == 8 || i == 10)
             *to++ = '-';
-        *to++ = Hex[byte >> 4];
-        *to++ = Hex[byte & 15];
+        std::memcpy(to, Hex[byte].data(), 2);
+        to += 2;
     }
     return to;
 }
