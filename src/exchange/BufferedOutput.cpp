@@ -16,10 +16,13 @@ BufferedOutput::BufferedOutput(QIODevice& device)
 
 void BufferedOutput::flush()
 {
-    if (m_buffer.isEmpty())
-        return;
-    write(m_buffer);
-    m_buffer.resize(0); // the room kept
+    if (!m_buffer.isEmpty()) {
+        write(m_buffer);
+        m_buffer.resize(0); // the room kept
+    }
+    // A file keeps the last small pieces in a buffer of its own: a full disk refuses them only now.
+    if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && !file->flush())
+        throw ExportError(QStringLiteral("cannot write the export: %1").arg(m_device.errorString()));
 }
 
 void BufferedOutput::write(const QByteArray& bytes)

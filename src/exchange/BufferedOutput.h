@@ -48,6 +48,7 @@ public:
         m_buffer.append(bytes, size);
         flushIfFull();
     }
+    // Everything given so far handed to the device, and a file's own buffer emptied.
     void flush();
 
 private:
