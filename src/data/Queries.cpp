@@ -474,17 +474,18 @@ QString selectionConditions(const Selection& selection, QVariantList& binds)
 
 // The next chunk begins after the last serial number read, over the primary key: no OFFSET, so a
 // chunk costs the same at the end of the file as at its start.
-Query Queries::selectedRecords(const Selection& selection, qint64 after, int limit)
+Query Queries::selectedRecords(const Selection& selection, qint64 after, int limit, bool photos)
 {
     QVariantList binds{after};
     const QString conditions = selectionConditions(selection, binds);
     binds.append(limit);
+    // The photo in the same row, as photoBytes reads it, rather than a statement of its own for each.
+    const QString photo = photos ? QStringLiteral("(SELECT Pic FROM MstPic WHERE MstPic.Code = MstReco.Id LIMIT 1)")
+                                 : QStringLiteral("EXISTS (SELECT 1 FROM MstPic WHERE MstPic.Code = MstReco.Id)");
     return Query::select(
-        QStringLiteral(
-            "SELECT Id, Init, Nm, Addres, City, Dist, State, Pin, Std, Phone, Mob, CategoryId1, CategoryId2,"
-            " email, webside, EXISTS (SELECT 1 FROM MstPic WHERE MstPic.Code = MstReco.Id) AS HasPhoto, InitId"
-            " FROM MstReco WHERE Id > ?%1 ORDER BY Id LIMIT ?")
-            .arg(conditions),
+        QStringLiteral("SELECT Id, Init, Nm, Addres, City, Dist, State, Pin, Std, Phone, Mob, CategoryId1, CategoryId2,"
+                       " email, webside, %1, InitId FROM MstReco WHERE Id > ?%2 ORDER BY Id LIMIT ?")
+            .arg(photo, conditions),
         binds);
 }
 

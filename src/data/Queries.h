@@ -33,8 +33,8 @@ Query trashContents();
 Query photoBytes(qint64 serialNumber);
 
 // The selected records after a serial number, at most limit of them, in serial-number order: the
-// columns SelectionReader reads, and whether each has a photo.
-Query selectedRecords(const Selection& selection, qint64 after, int limit);
+// columns SelectionReader reads, and whether each has a photo, or with photos its photo's bytes.
+Query selectedRecords(const Selection& selection, qint64 after, int limit, bool photos = false);
 Query selectedCount(const Selection& selection);
 // The directory's own identity (MstDirectory).
 Query directoryIdentity();

@@ -55,6 +55,11 @@ template <typename Copy> struct FileColumns {
         const unsigned char* text = sqlite3_column_text(statement, column);
         return copy(text, text ? sqlite3_column_bytes(statement, column) : 0);
     }
+    StoredChunk::Span blob(int column) const
+    {
+        const void* blob = sqlite3_column_blob(statement, column);
+        return copy(blob, blob ? sqlite3_column_bytes(statement, column) : 0);
+    }
 };
 
 template <typename Copy> struct ServerColumns {
@@ -67,9 +72,14 @@ template <typename Copy> struct ServerColumns {
         const QByteArray text = row.value(column).toString().toUtf8();
         return copy(text.constData(), int(text.size()));
     }
+    StoredChunk::Span blob(int column) const
+    {
+        const QByteArray blob = row.value(column).toByteArray();
+        return copy(blob.constData(), int(blob.size()));
+    }
 };
 
-template <typename Columns> void readColumns(StoredChunk::Record& record, const Columns& row)
+template <typename Columns> void readColumns(StoredChunk::Record& record, const Columns& row, bool photos)
 {
     record.serialNumber = row.integer(0);
     record.texts[StoredChunk::Salutation] = row.text(1);
@@ -86,7 +96,12 @@ template <typename Columns> void readColumns(StoredChunk::Record& record, const 
     record.subCategoryNumber = row.integer(12);
     record.texts[StoredChunk::Email] = row.text(13);
     record.texts[StoredChunk::WebSite] = row.text(14);
-    record.hasPhoto = row.integer(15) != 0;
+    if (photos) {
+        record.photo = row.blob(15);
+        record.hasPhoto = record.photo.size > 0;
+    } else {
+        record.hasPhoto = row.integer(15) != 0;
+    }
     record.salutationNumber = row.integer(16);
 }
 
@@ -162,35 +177,20 @@ void SelectionReader::next(StoredChunk& into, bool photos)
             into.bytes.append(static_cast<const char*>(bytes), span.size);
         return span;
     };
-    const Query chunk = Queries::selectedRecords(m_selection, m_after, ChunkSize);
+    const Query chunk = Queries::selectedRecords(m_selection, m_after, ChunkSize, photos);
     if (m_connection.onServer()) {
         eachServerRow(m_connection, chunk, [&](const QSqlQuery& row) {
-            readColumns(into.records.emplace_back(), ServerColumns{row, copy});
+            readColumns(into.records.emplace_back(), ServerColumns{row, copy}, photos);
         });
     } else {
         eachKeptRow(m_connection, chunk, [&](sqlite3_stmt* statement) {
-            readColumns(into.records.emplace_back(), FileColumns{statement, copy});
+            readColumns(into.records.emplace_back(), FileColumns{statement, copy}, photos);
         });
     }
     if (into.records.size() < std::size_t(ChunkSize))
         m_done = true;
     if (!into.records.empty())
         m_after = into.records.back().serialNumber;
-    if (!photos)
-        return;
-    // After the chunk's statement is done with, so that the two never step at once.
-    for (StoredChunk::Record& record : into.records) {
-        if (!record.hasPhoto)
-            continue;
-        if (m_connection.onServer()) {
-            const QByteArray photo = photoOf(record.serialNumber);
-            record.photo = copy(photo.constData(), int(photo.size()));
-            continue;
-        }
-        eachKeptRow(m_connection, Queries::photoBytes(record.serialNumber), [&](sqlite3_stmt* statement) {
-            record.photo = copy(sqlite3_column_blob(statement, 0), sqlite3_column_bytes(statement, 0));
-        });
-    }
 }
 
 SelectedRecord SelectionReader::decoded(const StoredChunk& chunk, const StoredChunk::Record& stored) const

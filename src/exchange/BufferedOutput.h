@@ -48,6 +48,7 @@ public:
         m_buffer.append(bytes, size);
         flushIfFull();
     }
+    // Everything given so far handed to the device, and a file's own buffer emptied.
     void flush();
 
 private:
@@ -60,8 +61,11 @@ private:
             flush();
     }
 
+    static constexpr qsizetype SyncEvery = 8 << 20;
+
     QIODevice& m_device;
     QByteArray m_buffer;
+    qsizetype m_unsynced = 0;
 };
 
 } // namespace exchange

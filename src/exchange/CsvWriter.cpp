@@ -1,5 +1,7 @@
 #include "exchange/CsvWriter.h"
 
+#include "exchange/ByteScan.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -24,18 +26,10 @@ char* writeField(char* to, QByteArrayView value)
     // A spreadsheet runs a cell that begins with one of these as a formula.
     const char first = value.isEmpty() ? '\0' : value.front();
     const bool formula = first == '=' || first == '+' || first == '-' || first == '@' || first == '\t' || first == '\r';
-    // What each byte asks for: 1 quotes, 2 quotes and a doubled quote.
-    static constexpr auto Asks = [] {
-        std::array<uchar, 256> asks{};
-        asks[','] = asks['\n'] = asks['\r'] = 1;
-        asks['"'] = 3;
-        return asks;
-    }();
-    uchar asked = 0;
-    for (const char c : value)
-        asked |= Asks[uchar(c)];
-    const bool quoted = asked != 0;
-    const bool quotes = (asked & 2) != 0;
+    const char* const end = value.data() + value.size();
+    const char* asks = firstOf<',', '\n', '\r', '"'>(value.data(), end);
+    const bool quoted = asks != end;
+    const bool quotes = quoted && (*asks == '"' || std::memchr(asks, '"', std::size_t(end - asks)));
     if (quoted)
         *to++ = '"';
     if (formula)

@@ -13,6 +13,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -106,8 +108,15 @@ private:
 
 namespace {
 
-// The part of the work that one thread does on its share of a chunk: the records' texts made
-// ready and written as bytes. Each has its own rules and writer, whose caches are its own.
+// What a block of a chunk's records made; a cache line of its own, since the blocks beside it
+// are being made by other threads.
+struct alignas(64) Made {
+    QByteArray bytes;
+    std::vector<ConversionProblem> problems;
+};
+
+// The part of the work that one thread does on the blocks of a chunk it takes: the records'
+// texts made ready and written as bytes. Each has its own rules and writer, whose caches are its own.
 struct Worker {
     Worker(const ExportFields& rules, bool photos)
         : fields(rules)
@@ -119,13 +128,13 @@ struct Worker {
     std::optional<CsvWriter> csv;
     std::optional<VCardWriter> cards;
     bool cardPhotos = false;
-    QByteArray bytes;
-    std::vector<ConversionProblem> problems;
     ExportedBytes exported;
 
     void run(const SelectionReader& reader, const StoredChunk& chunk, std::size_t from, std::size_t to,
-        const std::vector<QByteArray>& photoNames)
+        const std::vector<QByteArray>& photoNames, Made& into)
     {
+        QByteArray& bytes = into.bytes;
+        std::vector<ConversionProblem>& problems = into.problems;
         bytes.resize(0);
         problems.clear();
         for (std::size_t i = from; i < to; ++i) {
@@ -139,7 +148,7 @@ struct Worker {
     }
 };
 
-// Threads kept for the whole export, each running its share of every chunk in turn: made once
+// Threads kept for the whole export, each running its part of every chunk in turn: made once
 // rather than for each chunk, which on a busy machine costs more than the share itself.
 class Crew {
 public:
@@ -253,10 +262,40 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
     StoredChunk upcoming;
     std::vector<QByteArray> photoNames;
     const bool readPhotos = photoFiles || cardPhotos;
-    std::size_t share = 0;
+    // The crew's tasks in each round: first writing out what the round before made, then making
+    // the chunk's blocks into made[round % 2], each block taken by the first thread free, so that
+    // a thread given the writing or the costlier records does fewer blocks.
+    constexpr std::size_t BlockSize = 50;
+    std::array<std::vector<Made>, 2> made;
+    std::size_t round = 0;
+    std::size_t blocks = 0;
+    std::atomic<std::size_t> nextTask = 0;
+    std::exception_ptr writeFailure;
+    auto writeMade = [&](std::size_t which) {
+        for (const Made& block : made[which % 2]) {
+            out.append(block.bytes);
+            summary.problems.insert(summary.problems.end(), block.problems.begin(), block.problems.end());
+        }
+    };
     Crew crew(workers.size(), [&](std::size_t w) {
         const std::size_t size = chunk.records.size();
-        workers[w].run(reader, chunk, std::min(size, w * share), std::min(size, (w + 1) * share), photoNames);
+        for (;;) {
+            const std::size_t task = nextTask.fetch_add(1, std::memory_order_relaxed);
+            if (task == 0) {
+                try {
+                    if (round > 0)
+                        writeMade(round - 1);
+                } catch (...) {
+                    writeFailure = std::current_exception();
+                }
+                continue;
+            }
+            if (task > blocks)
+                return;
+            const std::size_t from = (task - 1) * BlockSize;
+            workers[w].run(
+                reader, chunk, from, std::min(size, from + BlockSize), photoNames, made[round % 2][task - 1]);
+        }
     });
     reader.next(chunk, readPhotos);
     while (!chunk.records.empty()) {
@@ -277,7 +316,9 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
         }
 
         const std::size_t size = chunk.records.size();
-        share = (size + workers.size() - 1) / workers.size();
+        blocks = (size + BlockSize - 1) / BlockSize;
+        made[round % 2].resize(blocks);
+        nextTask = 0;
         crew.start();
         std::exception_ptr failure;
         try {
@@ -286,17 +327,18 @@ ExportSummary exportRecords(Connection& connection, const Selection& selection, 
             failure = std::current_exception();
         }
         crew.wait();
+        if (writeFailure)
+            std::rethrow_exception(writeFailure);
         if (failure)
             std::rethrow_exception(failure);
-        for (std::size_t w = 0; w < workers.size(); ++w) {
-            out.append(workers[w].bytes);
-            summary.problems.insert(summary.problems.end(), workers[w].problems.begin(), workers[w].problems.end());
-        }
         summary.records += qint64(size);
         if (progress)
             progress->advanced(summary.records);
         std::swap(chunk, upcoming);
+        ++round;
     }
+    if (round > 0)
+        writeMade(round - 1);
     out.flush();
     if (photoFiles)
         photoFiles->complete();

@@ -1,5 +1,7 @@
 #include "exchange/VCardWriter.h"
 
+#include "exchange/ByteScan.h"
+
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -44,7 +46,9 @@ void wordsOf(QByteArrayView text, std::vector<QByteArrayView>& words)
     words.clear();
     qsizetype start = -1;
     for (qsizetype at = 0; at < text.size();) {
-        const qsizetype space = spaceAt(text, at);
+        // Most bytes are ASCII letters, told here without the call.
+        const uchar c = uchar(text[at]);
+        const qsizetype space = c > ' ' && c < 0x80 ? 0 : spaceAt(text, at);
         if (space > 0 && start >= 0) {
             words.push_back(text.sliced(start, at - start));
             start = -1;
@@ -57,66 +61,49 @@ void wordsOf(QByteArrayView text, std::vector<QByteArrayView>& words)
         words.push_back(text.sliced(start));
 }
 
-// Appends text with the text escapes: a backslash, a comma, a semicolon and a line break. The
-// runs between them go in whole.
-void appendEscaped(std::string& out, QByteArrayView text)
+// Writes text at to with the text escapes (a backslash, a comma, a semicolon and a line break)
+// and returns its end; to has room for twice the text. The runs between them go in whole.
+char* writeEscaped(char* to, QByteArrayView text)
 {
-    static constexpr auto Escaped = [] {
-        std::array<bool, 256> escaped{};
-        escaped['\\'] = escaped[','] = escaped[';'] = escaped['\r'] = escaped['\n'] = true;
-        return escaped;
-    }();
-    qsizetype run = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!Escaped[uchar(c)])
-            continue;
-        out.append(text.data() + run, std::size_t(i - run));
+    const char* from = text.data();
+    const char* const end = from + text.size();
+    for (;;) {
+        const char* escaped = firstOf<'\\', ',', ';', '\r', '\n'>(from, end);
+        if (escaped != from)
+            std::memcpy(to, from, std::size_t(escaped - from));
+        to += escaped - from;
+        if (escaped == end)
+            return to;
+        const char c = *escaped;
+        *to++ = '\\';
         if (c == '\r' || c == '\n') {
-            out.append("\\n", 2);
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
+            *to++ = 'n';
+            if (c == '\r' && escaped + 1 != end && escaped[1] == '\n')
+                ++escaped;
         } else {
-            const char escaped[] = {'\\', c};
-            out.append(escaped, 2);
+            *to++ = c;
         }
-        run = i + 1;
+        from = escaped + 1;
     }
-    out.append(text.data() + run, std::size_t(text.size() - run));
 }
 
 // The words with one space between them, escaped.
-void appendSimplified(std::string& out, const QByteArrayView* words, const QByteArrayView* end)
+char* writeSimplified(char* to, const QByteArrayView* words, const QByteArrayView* end)
 {
     for (const QByteArrayView* word = words; word != end; ++word) {
         if (word != words)
-            out += ' ';
-        appendEscaped(out, *word);
+            *to++ = ' ';
+        to = writeEscaped(to, *word);
     }
+    return to;
 }
 
-void appendBase64(std::string& out, QByteArrayView bytes)
+constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The octets of bytes in base64.
+qsizetype base64Size(QByteArrayView bytes)
 {
-    static constexpr char Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::size_t start = out.size();
-    out.resize(start + std::size_t(bytes.size() + 2) / 3 * 4);
-    char* to = out.data() + start;
-    const auto* from = reinterpret_cast<const uchar*>(bytes.data());
-    qsizetype left = bytes.size();
-    for (; left >= 3; left -= 3, from += 3) {
-        const unsigned triple = unsigned(from[0]) << 16 | unsigned(from[1]) << 8 | from[2];
-        *to++ = Digits[triple >> 18];
-        *to++ = Digits[(triple >> 12) & 63];
-        *to++ = Digits[(triple >> 6) & 63];
-        *to++ = Digits[triple & 63];
-    }
-    if (left > 0) {
-        const unsigned triple = unsigned(from[0]) << 16 | (left > 1 ? unsigned(from[1]) << 8 : 0);
-        *to++ = Digits[triple >> 18];
-        *to++ = Digits[(triple >> 12) & 63];
-        *to++ = left > 1 ? Digits[(triple >> 6) & 63] : '=';
-        *to++ = '=';
-    }
+    return (bytes.size() + 2) / 3 * 4;
 }
 
 } // namespace
@@ -127,47 +114,133 @@ VCardWriter::VCardWriter(Version version, const QUuid& directory)
 {
 }
 
-void VCardWriter::fold(QByteArray& out, std::string_view card)
-{
-    // Room for every line's CR and, at most, a fold every 74 octets.
-    const qsizetype at = out.size();
-    out.resize(at + 2 * qsizetype(card.size()) + 16);
-    char* to = out.data() + at;
-    auto put = [&to](const char* from, std::size_t size) {
-        std::memcpy(to, from, size);
-        to += size;
-    };
-    for (std::size_t start = 0, end = card.find('\n'); end != std::string_view::npos;
-         start = end + 1, end = card.find('\n', start)) {
-        const std::string_view content = card.substr(start, end - start);
+namespace {
+
+// The card's lines written in place into room sized for the card: each line is written whole and,
+// when longer than 75 octets, folded where it stands, so that no byte is copied a second time
+// but those after a fold.
+class CardLines {
+public:
+    CardLines(char* to, std::vector<std::size_t>& cuts)
+        : to(to)
+        , m_line(to)
+        , m_cuts(cuts)
+    {
+    }
+
+    void put(std::string_view text)
+    {
+        std::memcpy(to, text.data(), text.size());
+        to += text.size();
+    }
+    void put(char c) { *to++ = c; }
+    // Whole lines, each ended with CRLF.
+    void lines(std::string_view text)
+    {
+        put(text);
+        m_line = to;
+    }
+    void escaped(QByteArrayView text) { to = writeEscaped(to, text); }
+    void end()
+    {
+        const std::size_t length = std::size_t(to - m_line);
+        if (length > std::size_t(LineOctets))
+            fold(length);
+        *to++ = '\r';
+        *to++ = '\n';
+        m_line = to;
+    }
+
+    // The rest of the line in base64, folded as it is written: its digits are single octets.
+    void base64(QByteArrayView bytes)
+    {
+        std::size_t room = std::size_t(LineOctets) - std::size_t(to - m_line);
+        auto digit = [&](char c) {
+            if (room == 0) {
+                put("\r\n ");
+                room = LineOctets - 1;
+            }
+            *to++ = c;
+            --room;
+        };
+        const auto* from = reinterpret_cast<const uchar*>(bytes.data());
+        qsizetype left = bytes.size();
+        for (; left >= 3; left -= 3, from += 3) {
+            const unsigned triple = unsigned(from[0]) << 16 | unsigned(from[1]) << 8 | from[2];
+            const char quad[] = {Base64Digits[triple >> 18], Base64Digits[(triple >> 12) & 63],
+                Base64Digits[(triple >> 6) & 63], Base64Digits[triple & 63]};
+            if (room >= 4) {
+                std::memcpy(to, quad, 4);
+                to += 4;
+                room -= 4;
+            } else {
+                for (const char c : quad)
+                    digit(c);
+            }
+        }
+        if (left > 0) {
+            const unsigned triple = unsigned(from[0]) << 16 | (left > 1 ? unsigned(from[1]) << 8 : 0);
+            digit(Base64Digits[triple >> 18]);
+            digit(Base64Digits[(triple >> 12) & 63]);
+            digit(left > 1 ? Base64Digits[(triple >> 6) & 63] : '=');
+            digit('=');
+        }
+        *to++ = '\r';
+        *to++ = '\n';
+        m_line = to;
+    }
+
+    char* to;
+
+private:
+    // A fold after the first 75 octets and then every 74 (the space that begins a line counts),
+    // never inside a UTF-8 character: back to the first byte of the one that would be cut.
+    void fold(std::size_t length)
+    {
+        m_cuts.clear();
         std::size_t from = 0;
         std::size_t room = LineOctets;
-        while (content.size() - from > room) {
+        while (length - from > room) {
             std::size_t cut = from + room;
-            // Never inside a UTF-8 character: back to the first byte of the one that would be cut.
-            while (cut > from && (uchar(content[cut]) & 0xC0) == 0x80)
+            while (cut > from && (uchar(m_line[cut]) & 0xC0) == 0x80)
                 --cut;
-            put(content.data() + from, cut - from);
-            put("\r\n ", 3);
+            if (cut == from)
+                cut = from + room; // not UTF-8: cut where the octets run out
+            m_cuts.push_back(cut);
             from = cut;
-            room = LineOctets - 1; // the space that begins the next line counts
+            room = LineOctets - 1;
         }
-        put(content.data() + from, content.size() - from);
-        put("\r\n", 2);
+        // From the last piece back, each moved past the folds before it.
+        std::size_t end = length;
+        for (std::size_t i = m_cuts.size(); i-- > 0;) {
+            const std::size_t cut = m_cuts[i];
+            std::memmove(m_line + cut + 3 * (i + 1), m_line + cut, end - cut);
+            std::memcpy(m_line + cut + 3 * i, "\r\n ", 3);
+            end = cut;
+        }
+        to = m_line + length + 3 * m_cuts.size();
     }
-    out.resize(to - out.data());
-}
 
-void VCardWriter::appendUid(qint64 serialNumber)
+    char* m_line;
+    std::vector<std::size_t>& m_cuts;
+};
+
+} // namespace
+
+char* VCardWriter::writeUid(char* to, qint64 serialNumber)
 {
     char digits[24];
     m_hash.reset();
     m_hash.addData(m_namespace);
     m_hash.addData(QByteArrayView(digits, std::to_chars(digits, digits + sizeof digits, serialNumber).ptr - digits));
     const QByteArrayView hash = m_hash.resultView();
-    static constexpr char Hex[] = "0123456789abcdef";
-    char text[36];
-    char* to = text;
+    // Each byte's two hex digits at once.
+    static constexpr auto Hex = [] {
+        std::array<std::array<char, 2>, 256> hex{};
+        for (int i = 0; i < 256; ++i)
+            hex[i] = {"0123456789abcdef"[i >> 4], "0123456789abcdef"[i & 15]};
+        return hex;
+    }();
     for (int i = 0; i < 16; ++i) {
         uchar byte = uchar(hash[i]);
         if (i == 6)
@@ -176,77 +249,93 @@ void VCardWriter::appendUid(qint64 serialNumber)
             byte = (byte & 0x3F) | 0x80; // the RFC 4122 variant
         if (i == 4 || i == 6 || i == 8 || i == 10)
             *to++ = '-';
-        *to++ = Hex[byte >> 4];
-        *to++ = Hex[byte & 15];
+        std::memcpy(to, Hex[byte].data(), 2);
+        to += 2;
     }
-    m_card.append(text, sizeof text);
+    return to;
 }
 
-// The card is made as one text, its lines parted by line feeds (which escaped values never hold),
-// and then folded line by line: one buffer for every card, not a text for every line.
+// The card is written straight into out, in room sized once for the most it can take.
 void VCardWriter::write(QByteArray& out, const ExportedBytes& r, QByteArrayView photo)
 {
     using Field = ExportedBytes::Field;
     const bool v4 = m_version == Version::V4;
-    std::string& card = m_card;
-    card.clear();
-    auto component = [&card](QByteArrayView text, char after) {
-        appendEscaped(card, text);
-        card += after;
-    };
-    card += v4 ? "BEGIN:VCARD\nVERSION:4.0\nFN:" : "BEGIN:VCARD\nVERSION:3.0\nFN:";
     const QByteArrayView salutation = r[Field::Salutation];
     const QByteArrayView name = r[Field::Name];
+
+    // The name and the salutation go out twice (FN and N); an escape at most doubles a text; a
+    // fold adds 3 octets to 74; the fixed texts, the UID and the line ends take less than 512.
+    qsizetype texts = salutation.size() + name.size();
+    for (const QByteArrayView field : r.fields)
+        texts += field.size();
+    const qsizetype photoDigits = photo.isEmpty() ? 0 : base64Size(photo);
+    const qsizetype most = 6 * texts + 512 + photoDigits + 3 * (photoDigits / 74 + 2);
+    const qsizetype at = out.size();
+    out.resize(at + most);
+    CardLines card(out.data() + at, m_cuts);
+    auto component = [&card](QByteArrayView text, char after) {
+        card.escaped(text);
+        card.put(after);
+    };
+
+    card.lines(v4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\n");
+    card.put("FN:");
+    // The words of the salutation, a space and the name are the salutation's words and the name's.
+    wordsOf(name, m_words);
     if (!salutation.isEmpty() || !name.isEmpty()) {
-        m_text.assign(salutation.data(), std::size_t(salutation.size()));
-        m_text += ' ';
-        m_text.append(name.data(), std::size_t(name.size()));
-        wordsOf(QByteArrayView(m_text.data(), qsizetype(m_text.size())), m_words);
-        appendSimplified(card, m_words.data(), m_words.data() + m_words.size());
+        wordsOf(salutation, m_salutationWords);
+        card.to
+            = writeSimplified(card.to, m_salutationWords.data(), m_salutationWords.data() + m_salutationWords.size());
+        if (!m_salutationWords.empty() && !m_words.empty())
+            card.put(' ');
+        card.to = writeSimplified(card.to, m_words.data(), m_words.data() + m_words.size());
     } else {
-        char serial[24];
-        card.append(serial, std::size_t(std::to_chars(serial, serial + sizeof serial, r.serialNumber).ptr - serial));
+        card.to = std::to_chars(card.to, card.to + 24, r.serialNumber).ptr;
     }
+    card.end();
 
     // The one name text: its first word the given name, its last the family name, those between
     // additional names.
-    wordsOf(name, m_words);
     const std::size_t words = m_words.size();
-    card += "\nN:";
+    card.put("N:");
     component(words > 1 ? m_words.back() : QByteArrayView(), ';');
     component(words > 0 ? m_words.front() : QByteArrayView(), ';');
     if (words > 2)
-        appendSimplified(card, m_words.data() + 1, m_words.data() + words - 1);
-    card += ';';
+        card.to = writeSimplified(card.to, m_words.data() + 1, m_words.data() + words - 1);
+    card.put(';');
     component(salutation, ';');
-    card += '\n';
+    card.end();
 
     if (!(r[Field::Address].isEmpty() && r[Field::City].isEmpty() && r[Field::District].isEmpty()
             && r[Field::State].isEmpty() && r[Field::Pin].isEmpty())) {
-        card += v4 ? "ADR;TYPE=home:;" : "ADR;TYPE=HOME:;";
+        card.put(v4 ? "ADR;TYPE=home:;" : "ADR;TYPE=HOME:;");
         component(r[Field::District], ';');
         component(r[Field::Address], ';');
         component(r[Field::City], ';');
         component(r[Field::State], ';');
         component(r[Field::Pin], ';');
-        card += "India\n";
+        card.put("India");
+        card.end();
     }
     if (!r[Field::Mobile].isEmpty()) {
-        card += v4 ? "TEL;TYPE=cell:" : "TEL;TYPE=CELL:";
-        component(r[Field::Mobile], '\n');
+        card.put(v4 ? "TEL;TYPE=cell:" : "TEL;TYPE=CELL:");
+        card.escaped(r[Field::Mobile]);
+        card.end();
     }
     if (!r[Field::Phone].isEmpty()) {
         // The STD code with the trunk prefix 0 it is dialled with.
-        card += v4 ? "TEL;TYPE=voice:" : "TEL;TYPE=VOICE:";
+        card.put(v4 ? "TEL;TYPE=voice:" : "TEL;TYPE=VOICE:");
         if (!r[Field::Std].isEmpty()) {
-            card += '0';
+            card.put('0');
             component(r[Field::Std], ' ');
         }
-        component(r[Field::Phone], '\n');
+        card.escaped(r[Field::Phone]);
+        card.end();
     }
     if (!r[Field::Email].isEmpty()) {
-        card += v4 ? "EMAIL:" : "EMAIL;TYPE=INTERNET:";
-        component(r[Field::Email], '\n');
+        card.put(v4 ? "EMAIL:" : "EMAIL;TYPE=INTERNET:");
+        card.escaped(r[Field::Email]);
+        card.end();
     }
     // A URI value takes no escapes, but a line break or control character must not end the line.
     const QByteArrayView site = r[Field::WebSite];
@@ -260,37 +349,36 @@ void VCardWriter::write(QByteArray& out, const ExportedBytes& r, QByteArrayView 
     while (from < url.size() && spaceAt(url, from) > 0)
         from += spaceAt(url, from);
     qsizetype to = from;
-    for (qsizetype at = from; at < url.size();) {
-        const qsizetype space = spaceAt(url, at);
-        at += space > 0 ? space : 1;
+    for (qsizetype i = from; i < url.size();) {
+        const qsizetype space = spaceAt(url, i);
+        i += space > 0 ? space : 1;
         if (space == 0)
-            to = at;
+            to = i;
     }
     if (to > from) {
-        card += "URL:";
-        card.append(url.data() + from, std::size_t(to - from));
-        card += '\n';
+        card.put("URL:");
+        card.put(std::string_view(url.data() + from, std::size_t(to - from)));
+        card.end();
     }
     const QByteArrayView category = r[Field::Category];
     const QByteArrayView subCategory = r[Field::SubCategory];
     if (!category.isEmpty() || !subCategory.isEmpty()) {
-        card += "CATEGORIES:";
-        appendEscaped(card, category);
+        card.put("CATEGORIES:");
+        card.escaped(category);
         if (!category.isEmpty() && !subCategory.isEmpty())
-            card += ',';
-        appendEscaped(card, subCategory);
-        card += '\n';
+            card.put(',');
+        card.escaped(subCategory);
+        card.end();
     }
     if (!photo.isEmpty()) {
-        card += v4 ? "PHOTO:data:image/jpeg;base64," : "PHOTO;ENCODING=b;TYPE=JPEG:";
-        appendBase64(card, photo);
-        card += '\n';
+        card.put(v4 ? "PHOTO:data:image/jpeg;base64," : "PHOTO;ENCODING=b;TYPE=JPEG:");
+        card.base64(photo);
     }
-    card += "UID:urn:uuid:";
-    appendUid(r.serialNumber);
-    card += "\nEND:VCARD\n";
-
-    fold(out, card);
+    card.put("UID:urn:uuid:");
+    card.to = writeUid(card.to, r.serialNumber);
+    card.end();
+    card.lines("END:VCARD\r\n");
+    out.resize(card.to - out.data());
 }
 
 void VCardWriter::write(QByteArray& out, const ExportedRecord& record, const QByteArray& photo)

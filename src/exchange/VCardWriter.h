@@ -27,17 +27,17 @@ public:
     void write(QByteArray& out, const ExportedRecord& record, const QByteArray& photo = {});
 
 private:
-    // Appends the card's lines, parted by line feeds, each folded and ended with CRLF.
-    static void fold(QByteArray& out, std::string_view card);
-    void appendUid(qint64 serialNumber);
+    // Writes the card's UID at to and returns its end.
+    char* writeUid(char* to, qint64 serialNumber);
 
     Version m_version;
     QByteArray m_namespace;
     QCryptographicHash m_hash{QCryptographicHash::Sha1};
     // Kept from card to card.
-    std::string m_card;
     std::string m_text;
     std::vector<QByteArrayView> m_words;
+    std::vector<QByteArrayView> m_salutationWords;
+    std::vector<std::size_t> m_cuts;
 };
 
 } // namespace exchange
