@@ -218,9 +218,11 @@ void RefillCombo(ui::ComboBox& list, const Query& query, const QString& prompt)
         list.setListIndex(FindComboIndex(list, qint16(chosen)));
 }
 
-void ClearControls(QWidget& window)
+void ClearControls(QWidget& window, const QList<QWidget*>& filled)
 {
     for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (filled.contains(control))
+            continue;
         try {
             if (auto* box = qobject_cast<ui::TextBox*>(control)) {
                 box->clear();

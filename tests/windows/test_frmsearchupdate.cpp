@@ -44,6 +44,7 @@ private Q_SLOTS:
     void findReadsTheLeadingNumber();
     void showsEveryFieldOfTheRecord();
     void nextAndPreviousStopAtGaps();
+    void nextThatCannotReadTheRecordSaysWhy();
     void findOfAMissingNumberKeepsTheWindow();
     void browsesByStateThenCity();
     void browseKeepsTheListingWhenNothingIsFound();
@@ -295,6 +296,30 @@ void TestFrmSearchUpdate::nextAndPreviousStopAtGaps()
     w.click("CmdPrev");
     QCOMPARE(w.dialogs.texts(), QStringList{"Record Not Found !"});
     QCOMPARE(w.box("TxtGoTo")->text(), QString());
+}
+
+void TestFrmSearchUpdate::nextThatCannotReadTheRecordSaysWhy()
+{
+    SearchWindow w(fillDirectory);
+    w.lookUp(QStringLiteral("2"));
+    w.db.exec(QStringLiteral("ALTER TABLE MstReco RENAME COLUMN Id TO Num"));
+    w.click("CmdNext");
+
+    QCOMPARE(w.dialogs.shown().size(), 1);
+    const ui::Message& failure = w.dialogs.last();
+    QVERIFY2(TestDatabase::tellsFailure(failure.text,
+                 QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\n"
+                                "no such column: Id"),
+                 QStringLiteral("\"id\" does not exist")),
+        qPrintable(failure.text));
+    QCOMPARE(failure.icon, ui::Icon::Critical);
+    QCOMPARE(failure.title, QString::number(TestDatabase::failureNumber(1)));
+    QVERIFY(!w.dialogs.ended());
+    // The record shown before is gone from the window, as for a number with no record.
+    for (const char* box : RecordBoxes)
+        QCOMPARE(w.box(box)->text(), QString());
+    QCOMPARE(w.box("TxtGoTo")->text(), QString());
+    QCOMPARE(w.control<ui::MultiLineTextBox>("TxtAdd")->text(), QString());
 }
 
 void TestFrmSearchUpdate::findOfAMissingNumberKeepsTheWindow()
