@@ -11,12 +11,12 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -312,16 +312,18 @@ Recordset Recordset::readServer(Connection& connection, const Query& query)
                         : QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(Sql::identifier(table.name));
     }
     QSqlQuery rows = connection.run(text, query.bindsOn(true));
-    const QSqlRecord record = rows.record();
-    QVarLengthArray<int, 32> shown;
-    for (int i = keyFirst ? 1 : 0; i < record.count(); ++i) {
-        shown.append(i);
-        set.m_names.append(record.fieldName(i));
-    }
     const PGresult* result = ServerStatements::resultOf(rows);
-    std::vector<ServerStatements::Column> kinds(std::size_t(record.count()), ServerStatements::Column::Other);
+    // A kept statement's names come from libpq as the driver's record would give them.
+    const QSqlRecord record = result ? QSqlRecord() : rows.record();
+    const int columns = result ? PQnfields(result) : record.count();
+    QVarLengthArray<int, 32> shown;
+    for (int i = keyFirst ? 1 : 0; i < columns; ++i) {
+        shown.append(i);
+        set.m_names.append(result ? QString::fromUtf8(PQfname(result, i)) : record.fieldName(i));
+    }
+    std::vector<ServerStatements::Column> kinds(std::size_t(columns), ServerStatements::Column::Other);
     if (result) {
-        for (int i = 0; i < record.count(); ++i)
+        for (int i = 0; i < columns; ++i)
             kinds[std::size_t(i)] = ServerStatements::columnOf(result, i);
         set.m_rowIds.reserve(std::size_t(PQntuples(result)));
         set.m_cells.reserve(std::size_t(PQntuples(result)) * std::size_t(shown.size()));
@@ -467,6 +469,9 @@ void Recordset::moveNext()
 
 void Recordset::clearPending()
 {
+    // No column is chunked without a pending value: stepping through rows read changes nothing.
+    if (m_pending.empty())
+        return;
     m_pending.clear();
     m_chunked.assign(m_chunked.size(), false);
 }
@@ -505,6 +510,8 @@ QString Recordset::joinedText(std::initializer_list<int> positions, QStringView 
     if (positions.size() == 0)
         return {};
     const bool snapshotOnly = m_pending.empty() && !m_adding && !eof();
+    // A text's UTF-8 goes straight into the line, each piece read as QString::fromUtf8 reads it.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QVarLengthArray<Piece, 4> pieces(qsizetype(positions.size()));
     qsizetype longest = gap.size() * (qsizetype(positions.size()) - 1);
     qsizetype i = 0;
@@ -523,8 +530,7 @@ QString Recordset::joinedText(std::initializer_list<int> positions, QStringView 
             piece.text = ValueText(cell ? valueOf(*cell) : value(position));
             piece.size = piece.text.size();
         }
-        // UTF-8 never takes fewer bytes than UTF-16 takes units.
-        longest += piece.size;
+        longest += piece.bytes ? utf8.requiredSpace(piece.size) : piece.size;
     }
 
     QString line(longest, Qt::Uninitialized);
@@ -540,17 +546,10 @@ QString Recordset::joinedText(std::initializer_list<int> positions, QStringView 
         if (i > 0)
             put(gap);
         const Piece& piece = pieces[i];
-        if (!piece.bytes) {
+        if (piece.bytes)
+            out = utf8.appendToBuffer(out, QByteArrayView(piece.bytes, piece.size));
+        else
             put(piece.text);
-            continue;
-        }
-        const auto* bytes = reinterpret_cast<const unsigned char*>(piece.bytes);
-        if (std::all_of(bytes, bytes + piece.size, [](unsigned char c) { return c < 0x80; })) {
-            for (qsizetype k = 0; k < piece.size; ++k)
-                *out++ = QChar(bytes[k]);
-        } else {
-            put(QString::fromUtf8(piece.bytes, piece.size));
-        }
     }
     line.resize(out - line.constData());
     return line;
@@ -679,5 +678,5 @@ void Recordset::update()
         for (const auto& [i, value] : m_pending)
             m_cells[std::size_t(m_position) * std::size_t(width) + std::size_t(i)] = variantCell(value);
     }
-    m_pending.clear();
+    clearPending();
 }
