@@ -11,7 +11,6 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
 #include <QVarLengthArray>
 
 #include <libpq-fe.h>
@@ -95,6 +94,48 @@ bool plainUtf8(const unsigned char* text, int size)
     return true;
 }
 
+// Well-formed UTF-8 decoded into out as QString::fromUtf8 decodes it; false, out unmoved, for
+// anything else.
+bool decodeUtf8(const char* text, qsizetype size, QChar*& out)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    qsizetype i = 0;
+    // QString::fromUtf8 skips a byte order mark at the start.
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        i = 3;
+    QChar* next = out;
+    while (i < size) {
+        const unsigned char c = bytes[i];
+        if (c < 0x80) {
+            *next++ = QChar(c);
+            ++i;
+            continue;
+        }
+        const int length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        if (length == 0 || i + length > size)
+            return false;
+        char32_t unit = c & (0x7f >> length);
+        for (int k = 1; k < length; ++k) {
+            const unsigned char tail = bytes[i + k];
+            if ((tail & 0xc0) != 0x80)
+                return false;
+            unit = unit << 6 | (tail & 0x3f);
+        }
+        // Too long a form, a surrogate, or past U+10FFFF.
+        if ((length == 3 && (unit < 0x800 || (unit >= 0xd800 && unit <= 0xdfff)))
+            || (length == 4 && (unit < 0x10000 || unit > 0x10ffff)))
+            return false;
+        if (unit >= 0x10000) {
+            *next++ = QChar(QChar::highSurrogate(unit));
+            *next++ = QChar(QChar::lowSurrogate(unit));
+        } else {
+            *next++ = QChar(char16_t(unit));
+        }
+        i += length;
+    }
+    out = next;
+    return true;
+}
 } // namespace
 
 Recordset Recordset::open(Connection& connection, const Query& query)
@@ -510,8 +551,6 @@ QString Recordset::joinedText(std::initializer_list<int> positions, QStringView 
     if (positions.size() == 0)
         return {};
     const bool snapshotOnly = m_pending.empty() && !m_adding && !eof();
-    // A text's UTF-8 goes straight into the line, each piece read as QString::fromUtf8 reads it.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QVarLengthArray<Piece, 4> pieces(qsizetype(positions.size()));
     qsizetype longest = gap.size() * (qsizetype(positions.size()) - 1);
     qsizetype i = 0;
@@ -530,7 +569,8 @@ QString Recordset::joinedText(std::initializer_list<int> positions, QStringView 
             piece.text = ValueText(cell ? valueOf(*cell) : value(position));
             piece.size = piece.text.size();
         }
-        longest += piece.bytes ? utf8.requiredSpace(piece.size) : piece.size;
+        // UTF-8 never takes fewer bytes than UTF-16 takes units.
+        longest += piece.size;
     }
 
     QString line(longest, Qt::Uninitialized);
@@ -546,10 +586,11 @@ QString Recordset::joinedText(std::initializer_list<int> positions, QStringView 
         if (i > 0)
             put(gap);
         const Piece& piece = pieces[i];
-        if (piece.bytes)
-            out = utf8.appendToBuffer(out, QByteArrayView(piece.bytes, piece.size));
-        else
+        // A text's UTF-8 goes straight into the line; QString::fromUtf8 reads anything else.
+        if (!piece.bytes)
             put(piece.text);
+        else if (!decodeUtf8(piece.bytes, piece.size, out))
+            put(QString::fromUtf8(piece.bytes, piece.size));
     }
     line.resize(out - line.constData());
     return line;
