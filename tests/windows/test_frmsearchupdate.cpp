@@ -32,6 +32,18 @@ bool updateOffered(const SearchWindow& w)
     return !w.control<QPushButton>("Comm_Save")->isEnabled() && w.control<QPushButton>("CmdUpdate")->isEnabled();
 }
 
+// A failed read told as the window tells it: in plain words with the reason, the column named,
+// under the failure's number.
+bool tellsReadFailure(const ui::Message& shown, const QString& column)
+{
+    return TestDatabase::tellsFailure(shown.text,
+               QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\n"
+                              "no such column: ")
+                   + column,
+               u'"' + column.toLower() + QStringLiteral("\" does not exist"))
+        && shown.icon == ui::Icon::Critical && shown.title == QString::number(TestDatabase::failureNumber(1));
+}
+
 } // namespace
 
 class TestFrmSearchUpdate : public QObject {
@@ -306,14 +318,7 @@ void TestFrmSearchUpdate::nextThatCannotReadTheRecordSaysWhy()
     w.click("CmdNext");
 
     QCOMPARE(w.dialogs.shown().size(), 1);
-    const ui::Message& failure = w.dialogs.last();
-    QVERIFY2(TestDatabase::tellsFailure(failure.text,
-                 QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\n"
-                                "no such column: Id"),
-                 QStringLiteral("\"id\" does not exist")),
-        qPrintable(failure.text));
-    QCOMPARE(failure.icon, ui::Icon::Critical);
-    QCOMPARE(failure.title, QString::number(TestDatabase::failureNumber(1)));
+    QVERIFY2(tellsReadFailure(w.dialogs.last(), QStringLiteral("Id")), qPrintable(w.dialogs.last().text));
     QVERIFY(!w.dialogs.ended());
     // The record shown before is gone from the window, as for a number with no record.
     for (const char* box : RecordBoxes)
@@ -449,15 +454,9 @@ void TestFrmSearchUpdate::cityListThatCannotBeReadSaysWhy()
 
     QCOMPARE(w.dialogs.shown().size(), 2);
     const ui::Message& query = w.dialogs.shown().first();
-    QVERIFY2(TestDatabase::tellsFailure(query.text,
-                 QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\n"
-                                "no such column: City"),
-                 QStringLiteral("\"city\" does not exist")),
-        qPrintable(query.text));
-    QCOMPARE(query.icon, ui::Icon::Critical);
+    QVERIFY2(tellsReadFailure(query, QStringLiteral("City")), qPrintable(query.text));
     QCOMPARE(query.buttons, ui::Buttons::Ok);
     const QString number = QString::number(TestDatabase::failureNumber(1));
-    QCOMPARE(query.title, number);
     const ui::Message& list = w.dialogs.last();
     QCOMPARE(list.text,
         QStringLiteral("The suggestions could not be read from the directory %1. (%2)")
