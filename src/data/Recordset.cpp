@@ -16,7 +16,6 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -95,6 +94,48 @@ bool plainUtf8(const unsigned char* text, int size)
     return true;
 }
 
+// Well-formed UTF-8 decoded into out as QString::fromUtf8 decodes it; false, out unmoved, for
+// anything else.
+bool decodeUtf8(const char* text, qsizetype size, QChar*& out)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    qsizetype i = 0;
+    // QString::fromUtf8 skips a byte order mark at the start.
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+        i = 3;
+    QChar* next = out;
+    while (i < size) {
+        const unsigned char c = bytes[i];
+        if (c < 0x80) {
+            *next++ = QChar(c);
+            ++i;
+            continue;
+        }
+        const int length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        if (length == 0 || i + length > size)
+            return false;
+        char32_t unit = c & (0x7f >> length);
+        for (int k = 1; k < length; ++k) {
+            const unsigned char tail = bytes[i + k];
+            if ((tail & 0xc0) != 0x80)
+                return false;
+            unit = unit << 6 | (tail & 0x3f);
+        }
+        // Too long a form, a surrogate, or past U+10FFFF.
+        if ((length == 3 && (unit < 0x800 || (unit >= 0xd800 && unit <= 0xdfff)))
+            || (length == 4 && (unit < 0x10000 || unit > 0x10ffff)))
+            return false;
+        if (unit >= 0x10000) {
+            *next++ = QChar(QChar::highSurrogate(unit));
+            *next++ = QChar(QChar::lowSurrogate(unit));
+        } else {
+            *next++ = QChar(char16_t(unit));
+        }
+        i += length;
+    }
+    out = next;
+    return true;
+}
 } // namespace
 
 Recordset Recordset::open(Connection& connection, const Query& query)
@@ -312,16 +353,18 @@ Recordset Recordset::readServer(Connection& connection, const Query& query)
                         : QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(Sql::identifier(table.name));
     }
     QSqlQuery rows = connection.run(text, query.bindsOn(true));
-    const QSqlRecord record = rows.record();
-    QVarLengthArray<int, 32> shown;
-    for (int i = keyFirst ? 1 : 0; i < record.count(); ++i) {
-        shown.append(i);
-        set.m_names.append(record.fieldName(i));
-    }
     const PGresult* result = ServerStatements::resultOf(rows);
-    std::vector<ServerStatements::Column> kinds(std::size_t(record.count()), ServerStatements::Column::Other);
+    // A kept statement's names come from libpq as the driver's record would give them.
+    const QSqlRecord record = result ? QSqlRecord() : rows.record();
+    const int columns = result ? PQnfields(result) : record.count();
+    QVarLengthArray<int, 32> shown;
+    for (int i = keyFirst ? 1 : 0; i < columns; ++i) {
+        shown.append(i);
+        set.m_names.append(result ? QString::fromUtf8(PQfname(result, i)) : record.fieldName(i));
+    }
+    std::vector<ServerStatements::Column> kinds(std::size_t(columns), ServerStatements::Column::Other);
     if (result) {
-        for (int i = 0; i < record.count(); ++i)
+        for (int i = 0; i < columns; ++i)
             kinds[std::size_t(i)] = ServerStatements::columnOf(result, i);
         set.m_rowIds.reserve(std::size_t(PQntuples(result)));
         set.m_cells.reserve(std::size_t(PQntuples(result)) * std::size_t(shown.size()));
@@ -467,6 +510,9 @@ void Recordset::moveNext()
 
 void Recordset::clearPending()
 {
+    // No column is chunked without a pending value: stepping through rows read changes nothing.
+    if (m_pending.empty())
+        return;
     m_pending.clear();
     m_chunked.assign(m_chunked.size(), false);
 }
@@ -540,17 +586,11 @@ QString Recordset::joinedText(std::initializer_list<int> positions, QStringView 
         if (i > 0)
             put(gap);
         const Piece& piece = pieces[i];
-        if (!piece.bytes) {
+        // A text's UTF-8 goes straight into the line; QString::fromUtf8 reads anything else.
+        if (!piece.bytes)
             put(piece.text);
-            continue;
-        }
-        const auto* bytes = reinterpret_cast<const unsigned char*>(piece.bytes);
-        if (std::all_of(bytes, bytes + piece.size, [](unsigned char c) { return c < 0x80; })) {
-            for (qsizetype k = 0; k < piece.size; ++k)
-                *out++ = QChar(bytes[k]);
-        } else {
+        else if (!decodeUtf8(piece.bytes, piece.size, out))
             put(QString::fromUtf8(piece.bytes, piece.size));
-        }
     }
     line.resize(out - line.constData());
     return line;
@@ -679,5 +719,5 @@ void Recordset::update()
         for (const auto& [i, value] : m_pending)
             m_cells[std::size_t(m_position) * std::size_t(width) + std::size_t(i)] = variantCell(value);
     }
-    m_pending.clear();
+    clearPending();
 }

@@ -197,10 +197,15 @@ void FillCombo(ui::ComboBox& list, const Query& query, const QString& prompt)
     items.reserve(std::size_t(rows.recordCount()) + 1);
     if (!prompt.isEmpty())
         items.emplace_back(prompt, 0);
+    // The columns found once; a list of no rows asks for none.
+    const int name = rows.eof() ? -1 : rows.column(QStringLiteral("Name"));
+    const int idColumn = rows.eof() ? -1 : rows.column(QStringLiteral("Id"));
     for (; !rows.eof(); rows.moveNext()) {
-        const QString name = ValueText(rows.value(QStringLiteral("Name")));
-        const qint32 id = RoundToInt32(TextToNumber(ValueText(rows.value(QStringLiteral("Id"))))).value_or(0);
-        items.emplace_back(name, id);
+        const QVariant id = rows.value(idColumn);
+        // A whole number is its own number; any other value is read as its text's leading number.
+        const double number
+            = id.typeId() == QMetaType::LongLong ? double(id.toLongLong()) : TextToNumber(ValueText(id));
+        items.emplace_back(ValueText(rows.value(name)), RoundToInt32(number).value_or(0));
     }
     list.setItems(items);
     if (list.listCount() > 0)
@@ -218,9 +223,11 @@ void RefillCombo(ui::ComboBox& list, const Query& query, const QString& prompt)
         list.setListIndex(FindComboIndex(list, qint16(chosen)));
 }
 
-void ClearControls(QWidget& window)
+void ClearControls(QWidget& window, const QList<QWidget*>& filled)
 {
     for (QWidget* control : window.findChildren<QWidget*>()) {
+        if (filled.contains(control))
+            continue;
         try {
             if (auto* box = qobject_cast<ui::TextBox*>(control)) {
                 box->clear();

@@ -5,6 +5,7 @@
 #include "data/RecordError.h"
 #include "data/Recordset.h"
 
+#include <QList>
 #include <QString>
 
 #include <exception>
@@ -63,8 +64,9 @@ void FillCombo(ui::ComboBox& list, const Query& query, const QString& prompt);
 void RefillCombo(ui::ComboBox& list, const Query& query, const QString& prompt);
 
 // Empties every text box and list view of the window and puts every list but the two
-// category lists back on its first item. Errors are ignored.
-void ClearControls(QWidget& window);
+// category lists back on its first item. Errors are ignored. The boxes in filled, which the
+// caller sets next, are left as they are: emptying a box costs Qt about what setting it does.
+void ClearControls(QWidget& window, const QList<QWidget*>& filled = {});
 
 // The position of the first item whose item data is number; 0 when none has it.
 qint16 FindComboIndex(const ui::ComboBox& list, qint16 number);

@@ -235,7 +235,8 @@ void FrmEntry::CmdSave_Click()
 
 void FrmEntry::ShowLastRecord()
 {
-    RecordForm::ShowLastRecord(*TxtLast);
+    // Every text here is Latin: the record's script is not asked.
+    RecordForm::ShowLastRecord(*TxtLast, false);
 }
 
 void FrmEntry::CbtMainMenu_Click()

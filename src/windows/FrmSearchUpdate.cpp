@@ -501,10 +501,7 @@ void FrmSearchUpdate::step(int by)
         EnterNumber();
         return;
     }
-    Module1::ClearControls(*this);
-    // Nothing found leaves an empty form.
-    if (!LoadRecordNear(value + by))
-        ShowScript(true);
+    ShowInEmptiedWindow(RoundToInt32(value + by));
 }
 
 void FrmSearchUpdate::RecordNotFound()
@@ -530,14 +527,48 @@ bool FrmSearchUpdate::LoadRecord(qint32 serialNumber, std::optional<bool> hindi)
     const std::optional<Recordset> record = StoredRecord(serialNumber);
     if (!record)
         return false;
+    ShowStoredRecord(*record, hindi);
+    return true;
+}
+
+// The record is read before the window is emptied, so that the boxes it fills are set once
+// rather than emptied first; what the operator sees comes in the same order as before.
+bool FrmSearchUpdate::ShowInEmptiedWindow(std::optional<qint32> serialNumber, std::optional<bool> hindi)
+{
+    std::optional<Recordset> record;
+    std::optional<RecordError> failure;
+    if (serialNumber) {
+        Module1::SqlText = Queries::recordBySerialNumber(*serialNumber);
+        try {
+            record = Module1::DbConnection().execute(Module1::SqlText);
+        } catch (const RecordError& error) {
+            failure = error;
+        }
+    }
+    const bool found = record && record->recordCount() > 0;
+    Module1::ClearControls(*this, found ? RecordFields::textControls(*this, RecordFields::Search) : QList<QWidget*>());
+    if (found) {
+        ShowStoredRecord(*record, hindi);
+        return true;
+    }
+    if (failure)
+        Module1::RunOrReport([&failure] { throw *failure; });
+    else
+        RecordNotFound();
+    // Nothing found leaves an empty form.
+    ShowScript(true);
+    return false;
+}
+
+void FrmSearchUpdate::ShowStoredRecord(const Recordset& record, std::optional<bool> hindi)
+{
     offerSaving(false, true);
     // Before the salutation is chosen: the list offers the salutations of the record's script.
-    ShowScript(hindi ? *hindi : RecordLook::isHindi(*record));
+    ShowScript(hindi ? *hindi : RecordLook::isHindi(record));
 
     // Choosing the record's category refills the sub-categories and keeps the window.
     const QScopedValueRollback showing(m_showingRecord, true);
-    RecordFields::showFields(*this, RecordFields::Search, *record);
-    return true;
+    RecordFields::showFields(*this, RecordFields::Search, record);
 }
 
 void FrmSearchUpdate::cmbState_Click()
@@ -658,9 +689,7 @@ void FrmSearchUpdate::CmdUpdate_Click()
     }
     // Shown again in the font it was updated in: a switch made for this record holds.
     const bool hindi = m_hindiRecord;
-    Module1::ClearControls(*this);
-    if (!LoadRecord(*serialNumber, hindi))
-        ShowScript(true);
+    ShowInEmptiedWindow(*serialNumber, hindi);
 }
 
 void FrmSearchUpdate::CmdGetImage_Click()

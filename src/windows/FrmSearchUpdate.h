@@ -66,6 +66,10 @@ private:
     void step(int by);
     // Shows the record in the font of its script, or in the one given; false when there is none.
     bool LoadRecord(qint32 serialNumber, std::optional<bool> hindi = std::nullopt);
+    // Empties the window and shows the record there, in the font of its script or the one given;
+    // false, said, and the window left empty when there is none.
+    bool ShowInEmptiedWindow(std::optional<qint32> serialNumber, std::optional<bool> hindi = std::nullopt);
+    void ShowStoredRecord(const Recordset& record, std::optional<bool> hindi);
     // Rounds a number read from text to a serial number and shows that record.
     bool LoadRecordNear(double value);
     void RecordNotFound();

@@ -175,6 +175,16 @@ void writeFields(const QWidget& window, Window which, Recordset& record, std::sp
     }
 }
 
+QList<QWidget*> textControls(const QWidget& window, Window which, std::span<const Field> fields)
+{
+    QList<QWidget*> boxes;
+    for (const Field& field : fields) {
+        if (field.windows.testFlag(which) && field.conversion != ListText && field.conversion != ListItem)
+            boxes.append(&controlOf(window, field));
+    }
+    return boxes;
+}
+
 void showFields(QWidget& window, Window which, const Recordset& record, std::span<const Field> fields)
 {
     for (const Field& field : fields) {

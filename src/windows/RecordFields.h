@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFlags>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -70,6 +71,9 @@ QVariant savedValueOf(const QWidget& window, Window which, const QString& column
 // Sets the fields of the given table that the window has from its controls.
 void writeFields(
     const QWidget& window, Window which, Recordset& record, std::span<const Field> fields = standardFields());
+
+// The text boxes of the window that showFields sets, each to its field's text.
+QList<QWidget*> textControls(const QWidget& window, Window which, std::span<const Field> fields = standardFields());
 
 // Shows the record's fields in the window's controls. Choosing a list item raises the list's
 // Click, as a choice made from code always does: a window whose Click resets it holds that

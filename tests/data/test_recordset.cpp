@@ -662,6 +662,8 @@ void TestRecordset::joinedTextIsEachValueTextJoined_data()
     QTest::newRow("the extreme numbers") << "SELECT -9223372036854775807 - 1, 9223372036854775807" << false;
     QTest::newRow("Kruti Dev beyond ASCII") << "SELECT 'y[kuÅ ', 'xk¡o ® %'" << false;
     QTest::newRow("NULL and empty") << "SELECT NULL, ''" << false;
+    QTest::newRow("a byte order mark first")
+        << (TestDatabase::onServer() ? "SELECT 'A', chr(65279) || 'B'" : "SELECT 'A', char(65279) || 'B'") << false;
     QTest::newRow("reals") << "SELECT 2.5, 9876543210.0" << false;
     QTest::newRow("texts that are no plain UTF-8") << "SELECT CAST(x'e9' AS TEXT), CAST(x'efbbbf41' AS TEXT)" << true;
     QTest::newRow("a blob and a NUL inside a text") << "SELECT x'00ff41', 'a' || char(0) || 'b'" << true;

@@ -32,6 +32,18 @@ bool updateOffered(const SearchWindow& w)
     return !w.control<QPushButton>("Comm_Save")->isEnabled() && w.control<QPushButton>("CmdUpdate")->isEnabled();
 }
 
+// A failed read told as the window tells it: in plain words with the reason, the column named,
+// under the failure's number.
+bool tellsReadFailure(const ui::Message& shown, const QString& column)
+{
+    return TestDatabase::tellsFailure(shown.text,
+               QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\n"
+                              "no such column: ")
+                   + column,
+               u'"' + column.toLower() + QStringLiteral("\" does not exist"))
+        && shown.icon == ui::Icon::Critical && shown.title == QString::number(TestDatabase::failureNumber(1));
+}
+
 } // namespace
 
 class TestFrmSearchUpdate : public QObject {
@@ -44,6 +56,7 @@ private Q_SLOTS:
     void findReadsTheLeadingNumber();
     void showsEveryFieldOfTheRecord();
     void nextAndPreviousStopAtGaps();
+    void nextThatCannotReadTheRecordSaysWhy();
     void findOfAMissingNumberKeepsTheWindow();
     void browsesByStateThenCity();
     void browseKeepsTheListingWhenNothingIsFound();
@@ -297,6 +310,23 @@ void TestFrmSearchUpdate::nextAndPreviousStopAtGaps()
     QCOMPARE(w.box("TxtGoTo")->text(), QString());
 }
 
+void TestFrmSearchUpdate::nextThatCannotReadTheRecordSaysWhy()
+{
+    SearchWindow w(fillDirectory);
+    w.lookUp(QStringLiteral("2"));
+    w.db.exec(QStringLiteral("ALTER TABLE MstReco RENAME COLUMN Id TO Num"));
+    w.click("CmdNext");
+
+    QCOMPARE(w.dialogs.shown().size(), 1);
+    QVERIFY2(tellsReadFailure(w.dialogs.last(), QStringLiteral("Id")), qPrintable(w.dialogs.last().text));
+    QVERIFY(!w.dialogs.ended());
+    // The record shown before is gone from the window, as for a number with no record.
+    for (const char* box : RecordBoxes)
+        QCOMPARE(w.box(box)->text(), QString());
+    QCOMPARE(w.box("TxtGoTo")->text(), QString());
+    QCOMPARE(w.control<ui::MultiLineTextBox>("TxtAdd")->text(), QString());
+}
+
 void TestFrmSearchUpdate::findOfAMissingNumberKeepsTheWindow()
 {
     SearchWindow w(fillDirectory);
@@ -424,15 +454,9 @@ void TestFrmSearchUpdate::cityListThatCannotBeReadSaysWhy()
 
     QCOMPARE(w.dialogs.shown().size(), 2);
     const ui::Message& query = w.dialogs.shown().first();
-    QVERIFY2(TestDatabase::tellsFailure(query.text,
-                 QStringLiteral("The directory file could not be read: an unexpected error occurred.\n\n"
-                                "no such column: City"),
-                 QStringLiteral("\"city\" does not exist")),
-        qPrintable(query.text));
-    QCOMPARE(query.icon, ui::Icon::Critical);
+    QVERIFY2(tellsReadFailure(query, QStringLiteral("City")), qPrintable(query.text));
     QCOMPARE(query.buttons, ui::Buttons::Ok);
     const QString number = QString::number(TestDatabase::failureNumber(1));
-    QCOMPARE(query.title, number);
     const ui::Message& list = w.dialogs.last();
     QCOMPARE(list.text,
         QStringLiteral("The suggestions could not be read from the directory %1. (%2)")
