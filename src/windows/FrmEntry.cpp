@@ -235,7 +235,8 @@ void FrmEntry::CmdSave_Click()
 
 void FrmEntry::ShowLastRecord()
 {
-    RecordForm::ShowLastRecord(*TxtLast);
+    // The window shows every record in one font.
+    RecordForm::ShowLastRecord(*TxtLast, false);
 }
 
 void FrmEntry::CbtMainMenu_Click()

@@ -3,8 +3,8 @@
 #include "data/Conversions.h"
 #include "data/LookAlikes.h"
 #include "data/Queries.h"
-#include "hindi/LookAlike.h"
 #include "data/RecordRules.h"
+#include "hindi/LookAlike.h"
 #include "module1/Module1.h"
 #include "windows/RecordLook.h"
 
@@ -39,7 +39,7 @@ bool RecordForm::ValidateNumbers(const QWidget& window, RecordFields::Window whi
     return false;
 }
 
-std::optional<bool> RecordForm::ShowLastRecord(ui::TextBox& lastRecord)
+std::optional<bool> RecordForm::ShowLastRecord(ui::TextBox& lastRecord, bool tellScript)
 {
     Module1::SqlText = Queries::newestRecord();
     const std::optional<Recordset> newest = Module1::OpenRecordset(Module1::SqlText);
@@ -47,7 +47,8 @@ std::optional<bool> RecordForm::ShowLastRecord(ui::TextBox& lastRecord)
         return std::nullopt;
     lastRecord.setText(ValueText(newest->value(QStringLiteral("Id"))) + QStringLiteral("  ")
         + ValueText(newest->value(QStringLiteral("Nm"))));
-    return RecordLook::isHindi(*newest);
+    // Deciding the script reads every text of the record: only for a window that shows it.
+    return tellScript && RecordLook::isHindi(*newest);
 }
 
 namespace {

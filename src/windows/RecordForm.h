@@ -44,7 +44,8 @@ bool SaveAnyway(const QWidget& window, RecordFields::Window which, qint64 except
 std::optional<qint32> AddRecord(const std::function<void(Recordset&)>& fill);
 
 // Puts the newest record's serial number, two spaces and its name into the box; with no
-// record the box keeps its text. Says whether the record shown is Hindi; nothing when none is.
-std::optional<bool> ShowLastRecord(ui::TextBox& lastRecord);
+// record the box keeps its text. Says whether the record shown is Hindi (false unless
+// tellScript); nothing when none is.
+std::optional<bool> ShowLastRecord(ui::TextBox& lastRecord, bool tellScript = true);
 
 } // namespace RecordForm
