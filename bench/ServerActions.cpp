@@ -182,6 +182,18 @@ Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, 
         Answers& answers = *Answers::current();
         const int told = answers.failuresTold;
         std::vector<ServerStatements::Logged> logged;
+        // The statements of a run after the first, as the timed runs send them: what the
+        // connection asks once and keeps (a table's key) is no part of an action.
+        try {
+            if (a.prepare)
+                a.prepare(Sample);
+            a.ours(Sample);
+        } catch (const std::exception& e) {
+            return notYetText(QString::fromLocal8Bit(e.what()));
+        }
+        QCoreApplication::processEvents();
+        if (a.tidy)
+            a.tidy();
         if (a.prepare)
             a.prepare(Sample);
         try {

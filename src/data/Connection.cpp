@@ -521,7 +521,7 @@ QSqlQuery Connection::runStatement(const QString& text, const QVariantList& bind
         throw RecordError(SqlError::Misuse, QStringLiteral("the database is not open"));
     if (m_server) {
         // Kept prepared on the server, as runKept keeps statements on SQLite. The others (a
-        // transaction's own statements, the schema's) cannot be prepared and run as they are.
+        // cursor's, whose name differs each time, and the schema's) run as they are.
         if (ServerStatements::keepable(text, binds)) {
             QSqlQuery kept = ServerStatements::run(serverHandleOf(m_db), m_db.driver(), m_serverKept, text, binds);
             if (!kept.isActive())

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -15,6 +14,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -319,9 +319,26 @@ ServerStatements::Log::~Log()
 
 bool ServerStatements::keepable(const QString& text, const QVariantList& binds)
 {
-    static const QRegularExpression rows(
-        QStringLiteral("^\\s*(SELECT|WITH|INSERT|UPDATE|DELETE|VALUES)\\b"), QRegularExpression::CaseInsensitiveOption);
-    return !binds.isEmpty() || rows.match(text).hasMatch();
+    if (!binds.isEmpty())
+        return true;
+    // Read by hand: asked before every statement, a regular expression cost more than some
+    // statements' own reading. A transaction's statements are prepared as any other; a
+    // cursor's name differs each time, and the schema's statements run once.
+    static constexpr QLatin1StringView kept[] = {QLatin1StringView("SELECT"), QLatin1StringView("WITH"),
+        QLatin1StringView("INSERT"), QLatin1StringView("UPDATE"), QLatin1StringView("DELETE"),
+        QLatin1StringView("VALUES"), QLatin1StringView("BEGIN"), QLatin1StringView("COMMIT"),
+        QLatin1StringView("ROLLBACK"), QLatin1StringView("LOCK"), QLatin1StringView("SET")};
+    auto isSpace = [](QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
+    auto isWord = [](QChar c) { return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u'_'; };
+    qsizetype start = 0;
+    while (start < text.size() && isSpace(text[start]))
+        ++start;
+    qsizetype end = start;
+    while (end < text.size() && isWord(text[end]))
+        ++end;
+    const QStringView word = QStringView(text).sliced(start, end - start);
+    return std::any_of(std::begin(kept), std::end(kept),
+        [word](QLatin1StringView first) { return word.compare(first, Qt::CaseInsensitive) == 0; });
 }
 
 QString ServerStatements::numbered(const QString& text)

@@ -38,7 +38,8 @@ public:
     Log& operator=(const Log&) = delete;
 };
 
-// Whether the text can be kept: a query or a change of rows, or any statement with values.
+// Whether the text can be kept: a query, a change of rows, a transaction's own statement (its
+// start and end, its lock and settings), or any statement with values.
 bool keepable(const QString& text, const QVariantList& binds);
 
 // The text with each ? outside quotes made $1, $2, ... as PostgreSQL numbers its parameters.

@@ -223,9 +223,42 @@ void RefillCombo(ui::ComboBox& list, const Query& query, const QString& prompt)
         list.setListIndex(FindComboIndex(list, qint16(chosen)));
 }
 
+namespace {
+
+bool isCleared(const QWidget* control)
+{
+    return qobject_cast<const ui::TextBox*>(control) || qobject_cast<const ui::MultiLineTextBox*>(control)
+        || qobject_cast<const ui::ComboBox*>(control) || qobject_cast<const ui::ListView*>(control);
+}
+
+// The boxes and lists under parent in the order of findChildren. A box's or a list's own parts
+// (scroll bars, a pop-up, a viewport) hold none of them and are not walked: they are most of a
+// window's widgets.
+void addClearedControls(const QWidget& parent, QList<QWidget*>& controls)
+{
+    for (QObject* child : parent.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget)
+            continue;
+        if (isCleared(widget))
+            controls.append(widget);
+        else
+            addClearedControls(*widget, controls);
+    }
+}
+
+QList<QWidget*> clearedControls(const QWidget& window)
+{
+    QList<QWidget*> controls;
+    addClearedControls(window, controls);
+    return controls;
+}
+
+} // namespace
+
 void ClearControls(QWidget& window, const QList<QWidget*>& filled)
 {
-    for (QWidget* control : window.findChildren<QWidget*>()) {
+    for (QWidget* control : clearedControls(window)) {
         if (filled.contains(control))
             continue;
         try {

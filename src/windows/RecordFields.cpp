@@ -8,8 +8,11 @@
 #include "ui/ComboBox.h"
 #include "ui/TextBox.h"
 
+#include <QPointer>
+
 #include <array>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace RecordFields {
@@ -131,9 +134,28 @@ std::span<const Field> standardFields()
 
 QWidget& controlOf(const QWidget& window, const Field& field)
 {
+    // Each save reads and checks every field: a search of the window's descendants by name for
+    // each costs more than the rest of the reading. A control found stays while it lives there
+    // under its name.
+    using Found = std::unordered_map<const char*, QPointer<QWidget>>;
+    // Never destroyed: a window may outlive the statics.
+    static auto& found = *new std::unordered_map<const QWidget*, Found>;
+    auto [windowFound, added] = found.try_emplace(&window);
+    if (added) {
+        QObject::connect(&window, &QObject::destroyed, [key = &window] { found.erase(key); });
+    }
+    QPointer<QWidget>& kept = windowFound->second[field.control];
+    if (kept && kept->objectName() == QLatin1String(field.control)) {
+        const QWidget* above = kept->parentWidget();
+        while (above && above != &window)
+            above = above->parentWidget();
+        if (above)
+            return *kept;
+    }
     auto* control = window.findChild<QWidget*>(QLatin1String(field.control));
     if (!control)
         noControl(window, field, "control");
+    kept = control;
     return *control;
 }
 

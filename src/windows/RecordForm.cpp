@@ -47,6 +47,7 @@ std::optional<bool> RecordForm::ShowLastRecord(ui::TextBox& lastRecord, bool tel
         return std::nullopt;
     lastRecord.setText(ValueText(newest->value(QStringLiteral("Id"))) + QStringLiteral("  ")
         + ValueText(newest->value(QStringLiteral("Nm"))));
+    // Deciding the script reads every text of the record: only for a window that shows it.
     return tellScript && RecordLook::isHindi(*newest);
 }
 

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void aListedControlIsNeverSkipped();
     void aNumberThatIsNotFiniteNeverFits_data();
     void aNumberThatIsNotFiniteNeverFits();
+    void aBoxThatTakesAnothersNameIsRead_data();
+    void aBoxThatTakesAnothersNameIsRead();
 };
 
 void TestRecordFields::aRowIsAllANewFieldTakes_data()
@@ -191,6 +193,45 @@ void TestRecordFields::aNumberThatIsNotFiniteNeverFits()
     QVERIFY(pin != fields.end());
     const QString message = RecordFields::numberMisfit(*pin, value, 7);
     QVERIFY2(message.startsWith(QStringLiteral("The PinCode does not fit in its box: ")), qPrintable(message));
+}
+
+void TestRecordFields::aBoxThatTakesAnothersNameIsRead_data()
+{
+    QTest::addColumn<QString>("gone");
+    QTest::newRow("the old box deleted") << "deleted";
+    QTest::newRow("the old box renamed") << "renamed";
+    QTest::newRow("the old box moved out of the window") << "moved";
+}
+
+// A save finds each field's box once and keeps it: a box that later takes the name of one that
+// went is the one read.
+void TestRecordFields::aBoxThatTakesAnothersNameIsRead()
+{
+    QFETCH(QString, gone);
+    SearchWindow w(fillWithExtraColumn(Conversion::Text));
+    ui::TextBox* first = addExtraBox(*w.window);
+    const std::vector<RecordFields::Field> fields = withExtraRow("TxtExtra", Conversion::Text);
+    w.choose("CmbInit", 1);
+    w.type("TxtName", QStringLiteral("jke"));
+    w.type("TxtAdd", QStringLiteral("ekxZ"));
+    w.type("TxtCity", QStringLiteral("vkxjk"));
+    w.type("TxtExtra", QStringLiteral("first"));
+    QVERIFY(save(w, fields));
+
+    QWidget elsewhere;
+    if (gone == QLatin1String("deleted"))
+        delete first;
+    else if (gone == QLatin1String("renamed"))
+        first->setObjectName(QStringLiteral("TxtOld"));
+    else
+        first->setParent(&elsewhere);
+    addExtraBox(*w.window);
+    w.type("TxtExtra", QStringLiteral("second"));
+    QVERIFY(save(w, fields));
+    QCOMPARE(w.db.scalar(QStringLiteral("SELECT Extra FROM MstReco WHERE Id = 40002")).toString(),
+        QStringLiteral("second "));
+    QCOMPARE(
+        w.db.scalar(QStringLiteral("SELECT Extra FROM MstReco WHERE Id = 40001")).toString(), QStringLiteral("first "));
 }
 
 QTEST_MAIN(TestRecordFields)
