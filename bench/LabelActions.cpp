@@ -126,6 +126,8 @@ int peakMemoryLabels(const QString& home)
     connection.open(home + QStringLiteral("/kalvora/Kalvora.db"));
     Labels::Options options;
     options.selection.states = {Directory::busyState()};
+    // The folder the label actions make, also when they are not among those run.
+    QDir(home).mkpath(QStringLiteral("labels"));
     const Labels::Outcome outcome
         = Labels::writePdf(connection, options, QDir(home).filePath(QStringLiteral("labels/memory.pdf")));
     if (outcome.records == 0)
