@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QTreeView>
 
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -33,9 +32,7 @@ namespace {
 // Unicode Devanagari typed or pasted is looked for as the directory stores it, in Kruti Dev 010.
 QString storedForm(const QString& typed)
 {
-    const bool devanagari = std::any_of(
-        typed.cbegin(), typed.cend(), [](QChar c) { return c.unicode() >= 0x900 && c.unicode() <= 0x97F; });
-    return devanagari ? hindi::toKrutiDev(typed).text : typed;
+    return hindi::hasDevanagari(typed) ? hindi::toKrutiDev(typed).text : typed;
 }
 
 constexpr int ClientWidth = 10800;
@@ -198,13 +195,12 @@ void FrmFind::ChkHindi_Click()
 void FrmFind::Refresh()
 {
     const QString typed = TxtFind->text();
-    const QString stored = storedForm(typed);
-    const QStringList words = Find::wordsOf(stored);
+    const QStringList words = Find::wordsOf(storedForm(typed));
     Find::Result result;
     if (!words.isEmpty()) {
         try {
             // Kruti Dev text, typed or converted, compares letter for letter.
-            result = FontMode.isEmpty() && stored == typed
+            result = FontMode.isEmpty() && !hindi::hasDevanagari(typed)
                 ? Find::run(Module1::DbConnection(), hindi::latinSpellings(words))
                 : Find::run(Module1::DbConnection(), words);
         } catch (const RecordError& error) {
