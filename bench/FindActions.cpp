@@ -248,11 +248,19 @@ Action refresh(World& w, const QString& typed)
         w.bare->typingBox().setText(typed.chopped(1));
         w.bare->typingBox().end(false);
     };
-    a.bare = [&w, floor, words, last](int) {
+    auto show = [&w, last](const Rows& lines, const QString& total) {
         QTest::keyClick(&w.bare->typingBox(), last);
+        w.bare->showFound(lines, total);
+    };
+    a.bare = [floor, words, show](int) {
         Rows lines;
         const int count = floor->run(words, &lines).second;
-        w.bare->showFound(lines, totalOf(count));
+        show(lines, totalOf(count));
+    };
+    a.shownAtOnce = [floor, words, show] {
+        Rows lines;
+        const QString total = totalOf(floor->run(words, &lines).second);
+        return Action::ShownAtOnce{lines, [show, total](const Rows& rows) { show(rows, total); }};
     };
     a.check = [&w, &box, window, floor, a, typed, words]() -> QString {
         a.prepare(0);

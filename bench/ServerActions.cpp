@@ -129,6 +129,24 @@ QString matchShownRows(World& w, const Action& a, const std::vector<ServerFloor:
     return missing;
 }
 
+// Finds the replayed statement that gives the rows the plain widgets show at once.
+QString matchRowsAtOnce(
+    const Action& a, const std::vector<ServerFloor::Statement*>& replay, std::pair<std::size_t, Action::ShownAtOnce>& atOnce)
+{
+    atOnce.second = a.shownAtOnce();
+    // Every statement run, so that a transaction the replay opens is closed.
+    std::vector<std::optional<std::vector<QStringList>>> results;
+    for (ServerFloor::Statement* statement : replay)
+        results.push_back(statement->texts());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i] == atOnce.second.rows) {
+            atOnce.first = i;
+            return {};
+        }
+    }
+    return QStringLiteral("the plain widgets' %1 rows are none the server's floor gave").arg(atOnce.second.rows.size());
+}
+
 // picture: a file the action reads, which the floor reads too.
 Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, const std::string& table,
     const std::string& picture)
@@ -155,7 +173,9 @@ Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, 
     server.tidy = a.tidy;
     // Which replayed statement gives the rows of each the plain widgets show, found in the check.
     auto shown = std::make_shared<Shown>();
-    if (kind == Kind::Reads && readsThroughTexts(w, a)) {
+    const bool throughTexts = kind == Kind::Reads && readsThroughTexts(w, a);
+    const bool rowsAtOnce = kind == Kind::Reads && !throughTexts && a.bare && a.shownAtOnce;
+    if (throughTexts) {
         if (a.barePrepare)
             server.barePrepare = [prepare = a.barePrepare](int) { prepare(Sample); };
         server.bare = [&w, replay, shown, bare = a.bare](int) {
@@ -178,7 +198,23 @@ Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, 
             w.floor->textsFrom = nullptr;
         };
     }
-    server.check = [&w, a, replay, kind, table, shown, bare = bool(server.bare)]() -> QString {
+    // Or, for rows shown at once, the replayed statement that gives them and how they are shown.
+    auto atOnce = std::make_shared<std::pair<std::size_t, Action::ShownAtOnce>>();
+    if (rowsAtOnce) {
+        if (a.barePrepare)
+            server.barePrepare = [prepare = a.barePrepare](int) { prepare(Sample); };
+        server.bare = [replay, atOnce](int) {
+            std::vector<QStringList> rows;
+            for (std::size_t i = 0; i < replay->size(); ++i) {
+                if (i == atOnce->first)
+                    rows = *(*replay)[i]->texts();
+                else
+                    (*replay)[i]->run();
+            }
+            atOnce->second.show(rows);
+        };
+    }
+    server.check = [&w, a, replay, kind, table, shown, atOnce, throughTexts, rowsAtOnce]() -> QString {
         Answers& answers = *Answers::current();
         const int told = answers.failuresTold;
         std::vector<ServerStatements::Logged> logged;
@@ -226,7 +262,11 @@ Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, 
                     .arg(cells.size())
                     .arg(statement->logged().cells.size());
         }
-        if (bare) {
+        if (rowsAtOnce) {
+            if (const QString failure = matchRowsAtOnce(a, *replay, *atOnce); !failure.isEmpty())
+                return failure;
+        }
+        if (throughTexts) {
             if (const QString failure = matchShownRows(w, a, *replay, *shown); !failure.isEmpty())
                 return failure;
         }

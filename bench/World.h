@@ -5,10 +5,12 @@
 #include "ui/MessageBox.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BareQt;
 class FrmEntry;
@@ -74,6 +76,14 @@ struct Action {
     // after its own untimed preparation.
     std::function<void(int sample)> barePrepare;
     std::function<void(int sample)> bare;
+    // For an action whose plain widgets show at once rows that the file's floor reads a row at a
+    // time (the Find window's lines): those rows, and how bare shows such rows after its key, so
+    // that a floor + bare Qt can be made of a server statement that gives them all.
+    struct ShownAtOnce {
+        std::vector<QStringList> rows;
+        std::function<void(const std::vector<QStringList>& rows)> show;
+    };
+    std::function<ShownAtOnce()> shownAtOnce;
     // After each run of any side, untimed.
     std::function<void()> tidy;
     // Runs both once and tells what differs between their results: empty when nothing.
