@@ -130,8 +130,8 @@ QString matchShownRows(World& w, const Action& a, const std::vector<ServerFloor:
 }
 
 // Finds the replayed statement that gives the rows the plain widgets show at once.
-QString matchRowsAtOnce(
-    const Action& a, const std::vector<ServerFloor::Statement*>& replay, std::pair<std::size_t, Action::ShownAtOnce>& atOnce)
+QString matchRowsAtOnce(const Action& a, const std::vector<ServerFloor::Statement*>& replay,
+    std::pair<std::size_t, Action::ShownAtOnce>& atOnce)
 {
     atOnce.second = a.shownAtOnce();
     // Every statement run, so that a transaction the replay opens is closed.

@@ -104,8 +104,12 @@ World::World(const QString& base, int records, const QString& server)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home));
     DatabaseLocation::chooseDatabase(server);
     floor = std::make_unique<Floor>(path);
-    if (!server.isEmpty())
+    if (!server.isEmpty()) {
         serverFloor = std::make_unique<ServerFloor>(server);
+        // The rows a run added go through a session of its own: a tidy on the floor's session
+        // would have that session awake and its caches warm for the floor's next run, not ours.
+        serverTidy = std::make_unique<ServerFloor>(server);
+    }
     tidy();
 
     entry = std::make_unique<FrmEntry>();
@@ -130,8 +134,8 @@ void World::tidy()
 {
     const std::string records = std::to_string(this->records);
     if (serverFloor) {
-        serverFloor->exec("DELETE FROM MstReco WHERE Id > " + records);
-        serverFloor->exec("DELETE FROM MstPic WHERE Code > " + records);
+        serverTidy->exec("DELETE FROM MstReco WHERE Id > " + records);
+        serverTidy->exec("DELETE FROM MstPic WHERE Code > " + records);
         return;
     }
     floor->exec(("DELETE FROM MstReco WHERE Id > " + records).c_str());

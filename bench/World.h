@@ -57,6 +57,7 @@ struct World {
     QString path;
     std::unique_ptr<Floor> floor;
     std::unique_ptr<ServerFloor> serverFloor;
+    std::unique_ptr<ServerFloor> serverTidy; // removes what the runs added
     std::unique_ptr<FrmEntry> entry;
     std::unique_ptr<FrmSearchUpdate> search;
     std::unique_ptr<BareQt> bare;

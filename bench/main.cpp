@@ -120,6 +120,10 @@ void measure(benchmark::State& state, const QString& base, const NamedAction& na
     };
     auto ours = [&](int sample) { return timed(action.prepare, action.ours, sample); };
     auto floor = [&](int sample) {
+        // From the state our run starts from: the window made ready for the action and painted.
+        if (action.prepare)
+            action.prepare(sample);
+        QCoreApplication::processEvents();
         const double t = seconds([&] { action.floor(sample); });
         if (action.tidy)
             action.tidy();

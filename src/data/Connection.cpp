@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -773,9 +774,12 @@ Connection::Snapshot::~Snapshot()
 void Connection::Transaction::commit()
 {
     // PostgreSQL answers COMMIT of a transaction that a failed statement ended with a rollback and
-    // no error: a statement first tells that failure.
-    if (m_connection.onServer())
-        m_connection.write(QStringLiteral("SELECT 1"));
+    // no error. libpq knows that state from the server's last answer, without asking again.
+    if (m_connection.onServer() && !m_connection.m_lost
+        && PQtransactionStatus(serverHandleOf(m_connection.m_db)) == PQTRANS_INERROR)
+        throw RecordError(SqlError::ServerFailure,
+            QStringLiteral("a statement of this change failed on the server; nothing of it was kept"),
+            RecordError::Action::Write);
     m_connection.write(QStringLiteral("COMMIT"));
     m_open = false;
     --m_connection.m_transactions;

@@ -228,7 +228,8 @@ void FrmEntry::CmdSave_Click()
         return;
 
     ui::showMessage({.text = QStringLiteral("Record Save !!"), .icon = ui::Icon::Information});
-    Module1::ClearControls(*this);
+    // The last record's box shows the one just saved next.
+    Module1::ClearControls(*this, {TxtLast});
     CmbInit->setFocus();
     ShowLastRecord();
 }

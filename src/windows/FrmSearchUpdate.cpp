@@ -632,7 +632,8 @@ void FrmSearchUpdate::Comm_Save_Click()
     // The record is saved before the photo is offered: a photo that fails never undoes it.
     PhotoImport::ImportPhoto(*newNumber, m_photoPath);
     ui::showMessage({.text = QStringLiteral("Record Save !!"), .icon = ui::Icon::Information});
-    Module1::ClearControls(*this);
+    // The last record's box shows the one just saved next.
+    Module1::ClearControls(*this, {TxtLast});
     ShowScript(true);
     CmbInit->setFocus();
     ShowLastRecord();

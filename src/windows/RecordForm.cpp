@@ -76,13 +76,15 @@ std::optional<qint32> RecordForm::AddRecord(const std::function<void(Recordset&)
 {
     std::optional<qint32> added;
     Module1::WriteOrExplain(QStringLiteral("The record was not saved"), [&] {
-        Connection::Transaction write(Module1::DbConnection());
-        const std::optional<qint32> newNumber = nextSerialNumber();
-        if (!newNumber)
-            return;
+        // The table's columns are read before the writers' lock is taken, so other desks wait
+        // for one round trip less.
         Module1::SqlText = Queries::appendRecord();
         std::optional<Recordset> saveSet = Module1::OpenRecordset(Module1::SqlText);
         if (!saveSet)
+            return;
+        Connection::Transaction write(Module1::DbConnection());
+        const std::optional<qint32> newNumber = nextSerialNumber();
+        if (!newNumber)
             return;
         saveSet->addNew();
         saveSet->setValue(QStringLiteral("Id"), *newNumber);

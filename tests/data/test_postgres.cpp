@@ -97,6 +97,7 @@ private Q_SLOTS:
     void findCommandOnTheServer_data();
     void findCommandOnTheServer();
     void tableAskedOnceAConnection();
+    void caughtFailureFailsTheCommit();
 };
 
 namespace {
@@ -503,9 +504,6 @@ void TestPostgres::findCommandOnTheServer()
     QCOMPARE(run.exitCode, exitCode);
 }
 
-QTEST_GUILESS_MAIN(TestPostgres)
-#include "test_postgres.moc"
-
 void TestPostgres::tableAskedOnceAConnection()
 {
     const QString address = PostgresServer::freshDatabase(QStringLiteral("catalog"));
@@ -533,3 +531,30 @@ void TestPostgres::tableAskedOnceAConnection()
     connection.execute(Query::rowsOf(QStringLiteral("MstReco"), QStringLiteral("Id = ?"), {1}));
     QCOMPARE(asked - reopened, 1);
 }
+
+// A failure caught inside a change still fails the change: PostgreSQL has ended its transaction,
+// and answers its COMMIT without an error while keeping nothing of it.
+void TestPostgres::caughtFailureFailsTheCommit()
+{
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("caught"));
+    Connection connection;
+    connection.open(address);
+    {
+        Connection::Transaction transaction(connection);
+        connection.write(QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (1, 'FIRST')"));
+        QVERIFY_THROWS_EXCEPTION(
+            RecordError, connection.write(QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (1, 'TWICE')")));
+        QVERIFY_THROWS_EXCEPTION(RecordError, transaction.commit());
+    }
+    // The connection goes on with the next change.
+    {
+        Connection::Transaction transaction(connection);
+        connection.write(QStringLiteral("INSERT INTO MstReco (Id, Nm) VALUES (2, 'NEXT')"));
+        transaction.commit();
+    }
+    QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Id || rtrim(Nm) FROM MstReco")),
+        QStringList(QStringLiteral("2NEXT")));
+}
+
+QTEST_GUILESS_MAIN(TestPostgres)
+#include "test_postgres.moc"
