@@ -200,11 +200,15 @@ Action save(World& w, bool fromSearch, double mobile = Mobile)
     a.prepare = [&window, fromSearch, mobile](int) {
         asEvent([&] {
             if (fromSearch) {
-                // Choosing a category empties the window: it comes first.
+                // Choosing a category empties the window: it comes first. A save keeps the
+                // categories chosen, so only the first run chooses them and no run's preparation
+                // leaves our server session just woken.
                 auto& category = control<ui::ComboBox>(window, "cmbCategory1");
-                category.setListIndex(Module1::FindComboIndex(category, 2));
+                if (const qint16 chosen = Module1::FindComboIndex(category, 2); category.listIndex() != chosen)
+                    category.setListIndex(chosen);
                 auto& subCategory = control<ui::ComboBox>(window, "cmbCategory2");
-                subCategory.setListIndex(Module1::FindComboIndex(subCategory, 23));
+                if (const qint16 chosen = Module1::FindComboIndex(subCategory, 23); subCategory.listIndex() != chosen)
+                    subCategory.setListIndex(chosen);
                 control<ui::TextBox>(window, "TxtEmail").setText(QStringLiteral("ram@example.org"));
                 control<ui::TextBox>(window, "TxtWeb").setText(QStringLiteral("example.org"));
             }

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -108,10 +109,14 @@ void measure(benchmark::State& state, const QString& base, const NamedAction& na
     }
 
     // One timed run of a side: its preparation before and Qt's layout and painting after are untimed.
-    auto timed = [&](const std::function<void(int)>& prepare, const std::function<void(int)>& run, int sample) {
+    // Each run starts from the window ready for the action and painted.
+    auto ready = [&](const std::function<void(int)>& prepare, int sample) {
         if (prepare)
             prepare(sample);
         QCoreApplication::processEvents();
+    };
+    auto timed = [&](const std::function<void(int)>& prepare, const std::function<void(int)>& run, int sample) {
+        ready(prepare, sample);
         const double t = seconds([&] { run(sample); });
         QCoreApplication::processEvents();
         if (action.tidy)
@@ -120,10 +125,8 @@ void measure(benchmark::State& state, const QString& base, const NamedAction& na
     };
     auto ours = [&](int sample) { return timed(action.prepare, action.ours, sample); };
     auto floor = [&](int sample) {
-        // From the state our run starts from: the window made ready for the action and painted.
-        if (action.prepare)
-            action.prepare(sample);
-        QCoreApplication::processEvents();
+        // From the state our run starts from.
+        ready(action.prepare, sample);
         const double t = seconds([&] { action.floor(sample); });
         if (action.tidy)
             action.tidy();
