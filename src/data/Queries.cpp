@@ -258,13 +258,20 @@ Query exactSuggestions(const QString& column, const QString& pattern)
             " SELECT DISTINCT Value COLLATE RTRIM AS %1 FROM Candidates WHERE Value LIKE ? ORDER BY %1")
             .arg(Sql::identifier(column)),
         {fixed, fixed, fixed, pattern})
-        // A server's LIKE has no escape character, as SQLite's has none.
+        // A server's LIKE has no escape character, as SQLite's has none. The same walk from one
+        // distinct value to the next over the column's index, which PostgreSQL cannot skip along
+        // by itself: reading every record of the range cost 7 to 14 ms for a letter at 100,000.
         .onServer(range
-                ? QStringLiteral("SELECT DISTINCT %1 FROM MstReco WHERE %1 >= ? AND %1 < ?"
-                                 " AND %1 LIKE ? ESCAPE '' ORDER BY %1")
+                ? QStringLiteral("WITH RECURSIVE Candidates(Value) AS ("
+                                 " SELECT (SELECT %1 FROM MstReco WHERE %1 >= ? ORDER BY %1 LIMIT 1)"
+                                 " UNION ALL"
+                                 " SELECT (SELECT %1 FROM MstReco WHERE %1 > Candidates.Value ORDER BY %1 LIMIT 1)"
+                                 " FROM Candidates WHERE Candidates.Value < ?)"
+                                 " SELECT DISTINCT Value AS %1 FROM Candidates WHERE Value < ?"
+                                 " AND Value LIKE ? ESCAPE '' ORDER BY %1")
                       .arg(column)
                 : QStringLiteral("SELECT DISTINCT %1 FROM MstReco WHERE %1 LIKE ? ESCAPE '' ORDER BY %1").arg(column),
-            range ? *range + QVariantList{pattern} : QVariantList{pattern});
+            range ? QVariantList{range->at(0), range->at(1), range->at(1), pattern} : QVariantList{pattern});
 }
 
 // As SELECT DISTINCT <column> FROM MstReco WHERE lower(<column>) LIKE lower(?), the same walk over
@@ -296,11 +303,23 @@ Query anyCaseSuggestions(const QString& column, const QString& pattern)
         // On a server ILIKE under "C" folds the ASCII letters alone and sees the trailing spaces
         // stored, as lower() and LIKE do on the file. The range is one of the column's index in
         // letter case (MstReco_CityLetters, MstReco_StateLetters), whose lower() drops them.
-        .onServer(
-            QStringLiteral("SELECT %1 FROM (SELECT DISTINCT %1 FROM MstReco WHERE %2%1 ILIKE ? ESCAPE '')"
-                           " AS Matches ORDER BY lower(%1), %1")
-                .arg(column, range ? QStringLiteral("lower(%1) >= ? AND lower(%1) < ? AND ").arg(column) : QString()),
-            range ? *range + QVariantList{pattern} : QVariantList{pattern});
+        // It is walked as on the file, from one pair of letters and value to the next.
+        .onServer(range ? QStringLiteral(
+                      "WITH RECURSIVE Candidates(Letters, Value) AS ("
+                      "(SELECT lower(%1), %1 FROM MstReco WHERE lower(%1) >= ? ORDER BY lower(%1), %1 LIMIT 1)"
+                      " UNION ALL"
+                      " SELECT Next.Letters, Next.Value FROM Candidates, LATERAL"
+                      " (SELECT lower(%1) AS Letters, %1 AS Value FROM MstReco"
+                      " WHERE (lower(%1), %1) > (Candidates.Letters, Candidates.Value)"
+                      " ORDER BY lower(%1), %1 LIMIT 1) AS Next"
+                      " WHERE Candidates.Letters < ?)"
+                      " SELECT Value AS %1 FROM Candidates WHERE Letters < ? AND Value ILIKE ? ESCAPE ''"
+                      " ORDER BY Letters, Value")
+                              .arg(column)
+                        : QStringLiteral("SELECT %1 FROM (SELECT DISTINCT %1 FROM MstReco WHERE %1 ILIKE ? ESCAPE '')"
+                                         " AS Matches ORDER BY lower(%1), %1")
+                              .arg(column),
+            range ? QVariantList{range->at(0), range->at(1), range->at(1), pattern} : QVariantList{pattern});
 }
 
 Query suggestions(const QString& column, const QString& beginning, Queries::LetterCase letters)

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void findCommandOnTheServer();
     void tableAskedOnceAConnection();
     void caughtFailureFailsTheCommit();
+    void suggestionsStepFromValueToValue_data();
+    void suggestionsStepFromValueToValue();
 };
 
 namespace {
@@ -554,6 +556,45 @@ void TestPostgres::caughtFailureFailsTheCommit()
     }
     QCOMPARE(PostgresServer::column(address, QStringLiteral("SELECT Id || rtrim(Nm) FROM MstReco")),
         QStringList(QStringLiteral("2NEXT")));
+}
+
+void TestPostgres::suggestionsStepFromValueToValue_data()
+{
+    QTest::addColumn<Query>("query");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("states") << Queries::stateSuggestions(QStringLiteral(
+        "K")) << QStringList{QStringLiteral("KASHMIR"), QStringLiteral("KERALA"), QStringLiteral("Karnataka")};
+    QTest::newRow("states in any case") << Queries::stateSuggestions(QStringLiteral("k"), Queries::LetterCase::Either)
+                                        << QStringList{QStringLiteral("Karnataka"), QStringLiteral("KASHMIR"),
+                                               QStringLiteral("KERALA")};
+    QTest::newRow("cities") << Queries::citySuggestions(QStringLiteral("KO"))
+                            << QStringList{QStringLiteral("KOCHI"), QStringLiteral("KOTA")};
+    QTest::newRow("cities in any case") << Queries::citySuggestions(QStringLiteral("ko"), Queries::LetterCase::Either)
+                                        << QStringList{QStringLiteral("KOCHI"), QStringLiteral("Kolkata"),
+                                               QStringLiteral("KOTA")};
+}
+
+// A suggestion reads the index from one distinct beginning to the next, as on the file: a few
+// entries for a few values, not every record of the range, which at a letter is thousands.
+void TestPostgres::suggestionsStepFromValueToValue()
+{
+    QFETCH(Query, query);
+    QFETCH(QStringList, listed);
+    const QString address = PostgresServer::freshDatabase(QStringLiteral("suggestions"));
+    Connection connection;
+    connection.open(address);
+    PostgresServer::run(address,
+        {QStringLiteral("INSERT INTO MstReco (Id, Nm, City, State) SELECT i, 'NAME ',"
+                        " (ARRAY['KOTA ', 'Kolkata ', 'KOCHI ', 'AGRA '])[i % 4 + 1],"
+                        " (ARRAY['KERALA ', 'Karnataka ', 'KASHMIR ', 'ASSAM '])[i % 4 + 1]"
+                        " FROM generate_series(1, 4000) AS i"),
+            QStringLiteral("ANALYZE MstReco")});
+    QStringList shown;
+    for (Recordset rows = connection.execute(query); !rows.eof(); rows.moveNext())
+        shown.append(rows.value(0).toString().trimmed());
+    QCOMPARE(shown, listed);
+    const qint64 read = recordIndexEntriesRead(connection, query);
+    QVERIFY2(read <= 3 * listed.size(), qPrintable(QString::number(read)));
 }
 
 QTEST_GUILESS_MAIN(TestPostgres)

@@ -19,7 +19,10 @@ QString literal(const QVariant& value)
 
 } // namespace
 
-QString serverPlan(Connection& connection, const Query& query, PlanFor values)
+namespace {
+
+// EXPLAIN with options of a query prepared as a kept statement is.
+QString explained(Connection& connection, const Query& query, PlanFor values, const QString& options)
 {
     QString text = query.textOn(true);
     QStringList literals;
@@ -35,13 +38,35 @@ QString serverPlan(Connection& connection, const Query& query, PlanFor values)
     QStringList steps;
     const QString execute
         = literals.isEmpty() ? QStringLiteral("planned") : QStringLiteral("planned(%1)").arg(literals.join(u','));
-    for (Recordset rows = connection.execute(Query::select(QStringLiteral("EXPLAIN EXECUTE ") + execute)); !rows.eof();
-         rows.moveNext())
+    for (Recordset rows
+         = connection.execute(Query::select(QStringLiteral("EXPLAIN %1EXECUTE %2").arg(options, execute)));
+         !rows.eof(); rows.moveNext())
         steps.append(rows.value(0).toString());
     connection.run(QStringLiteral("DEALLOCATE planned"));
     connection.run(QStringLiteral("RESET plan_cache_mode"));
     connection.run(QStringLiteral("RESET enable_seqscan"));
     return steps.join(u'\n');
+}
+
+} // namespace
+
+QString serverPlan(Connection& connection, const Query& query, PlanFor values)
+{
+    return explained(connection, query, values, QString());
+}
+
+qint64 recordIndexEntriesRead(Connection& connection, const Query& query)
+{
+    const QString plan = explained(
+        connection, query, PlanFor::AnyValues, QStringLiteral("(ANALYZE, COSTS OFF, TIMING OFF, SUMMARY OFF) "));
+    static const QRegularExpression scan(
+        QStringLiteral("Index (?:Only )?Scan .*on mstreco(?:_\\w+)?\\b.*actual rows=(\\d+) loops=(\\d+)"));
+    qint64 read = 0;
+    for (auto match = scan.globalMatch(plan); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        read += found.captured(1).toLongLong() * found.captured(2).toLongLong();
+    }
+    return read;
 }
 
 bool searchesRecords(const QString& plan)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class Connection;
 struct Query;
@@ -12,6 +13,10 @@ struct Query;
 // Planned for the values bound instead when values says so, as the server plans the first runs.
 enum class PlanFor { AnyValues, TheseValues };
 QString serverPlan(Connection& connection, const Query& query, PlanFor values = PlanFor::AnyValues);
+
+// How many entries of the records' indexes the server reads for the query, run once as planned
+// for any values (EXPLAIN ANALYZE).
+qint64 recordIndexEntriesRead(Connection& connection, const Query& query);
 
 // Whether such a plan reads the records (MstReco) only through a bounded part of an index, never
 // whole: the server's words for SQLite's SEARCH without SCAN.
