@@ -175,9 +175,9 @@ Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, 
     auto shown = std::make_shared<Shown>();
     const bool throughTexts = kind == Kind::Reads && readsThroughTexts(w, a);
     const bool rowsAtOnce = kind == Kind::Reads && !throughTexts && a.bare && a.shownAtOnce;
+    if ((throughTexts || rowsAtOnce) && a.barePrepare)
+        server.barePrepare = [prepare = a.barePrepare](int) { prepare(Sample); };
     if (throughTexts) {
-        if (a.barePrepare)
-            server.barePrepare = [prepare = a.barePrepare](int) { prepare(Sample); };
         server.bare = [&w, replay, shown, bare = a.bare](int) {
             std::vector<std::vector<QStringList>> results(replay->size());
             std::vector<bool> wanted(replay->size(), false);
@@ -201,8 +201,6 @@ Action onServer(World& w, const std::function<Action(World&)>& make, Kind kind, 
     // Or, for rows shown at once, the replayed statement that gives them and how they are shown.
     auto atOnce = std::make_shared<std::pair<std::size_t, Action::ShownAtOnce>>();
     if (rowsAtOnce) {
-        if (a.barePrepare)
-            server.barePrepare = [prepare = a.barePrepare](int) { prepare(Sample); };
         server.bare = [replay, atOnce](int) {
             std::vector<QStringList> rows;
             for (std::size_t i = 0; i < replay->size(); ++i) {

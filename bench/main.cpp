@@ -27,7 +27,6 @@
 #include <cstring>
 #include <map>
 #include <optional>
-#include <thread>
 
 namespace {
 

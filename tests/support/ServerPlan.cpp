@@ -17,10 +17,6 @@ QString literal(const QVariant& value)
     return value.toString();
 }
 
-} // namespace
-
-namespace {
-
 // EXPLAIN with options of a query prepared as a kept statement is.
 QString explained(Connection& connection, const Query& query, PlanFor values, const QString& options)
 {
